@@ -1,0 +1,103 @@
+#include "foundation/Log.h"
+
+#include "platform/Window.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+constexpr std::size_t LogBufferSize = 5000;
+constexpr std::size_t ConsoleBufferSize = 3000;
+constexpr const char* ViewerTitle = "TraceDock V2";
+
+CConsoleLog* g_consoleLog = nullptr;
+
+bool SendLine(int kind, const char* tag, const char* format, va_list args)
+{
+    const LogSettings& settings = LogSettings::Get();
+    if ((settings.levelMask & kind) == 0)
+        return false;
+
+    // A longer text is cut at the end of the buffer.
+    static char buffer[LogBufferSize];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string line = tag;
+    line += buffer;
+    line += '\n';
+
+    HWND viewer = FindWindowA(nullptr, ViewerTitle);
+    if (viewer == nullptr)
+        return false;
+
+    line.insert(0, settings.prefix);
+    COPYDATASTRUCT data{};
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(line.size() + 1);
+    data.lpData = const_cast<char*>(line.c_str());
+    SendMessageA(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    return true;
+}
+} // namespace
+
+
+bool LogMessage(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    bool sent = SendLine(LogSettings::Messages, "", format, args);
+    va_end(args);
+    return sent;
+}
+
+bool LogWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    bool sent = SendLine(LogSettings::Warnings, "[Warning]", format, args);
+    va_end(args);
+    return sent;
+}
+
+bool LogError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    bool sent = SendLine(LogSettings::Errors, "[Error]", format, args);
+    va_end(args);
+    return sent;
+}
+
+void ConsolePrint(const char* format, ...)
+{
+    char buffer[ConsoleBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (g_consoleLog != nullptr)
+        g_consoleLog->Add(buffer);
+}
+
+LogSettings& LogSettings::Get()
+{
+    static LogSettings settings;
+    return settings;
+}
+
+void CConsoleLog::Add(const std::string& line)
+{
+    m_lines.push_back(line);
+    if (m_lines.size() > MaxLines)
+        m_lines.pop_front();
+}
+
+void SetConsoleLog(CConsoleLog* log)
+{
+    g_consoleLog = log;
+}
+
+CConsoleLog* GetConsoleLog()
+{
+    return g_consoleLog;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Diagnostic lines. LogMessage, LogWarning and LogError send one printf-style
+// line to the "TraceDock V2" viewer window when one is running (any process of
+// the user) and return whether it arrived; without a viewer they do nothing.
+// ConsolePrint appends a line to the console history that the application
+// registered with SetConsoleLog. Main thread only.
+
+#include <list>
+#include <string>
+
+#if defined(__GNUC__)
+#define KORVEX_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
+#else
+#define KORVEX_PRINTF(fmtIndex, firstArg)
+#endif
+
+bool LogMessage(const char* format, ...) KORVEX_PRINTF(1, 2);
+bool LogWarning(const char* format, ...) KORVEX_PRINTF(1, 2);
+bool LogError(const char* format, ...) KORVEX_PRINTF(1, 2);
+void ConsolePrint(const char* format, ...) KORVEX_PRINTF(1, 2);
+
+// Which kinds of line are sent, and a text put in front of every line.
+struct LogSettings
+{
+    static constexpr int Warnings = 0x01;
+    static constexpr int Errors = 0x02;
+    static constexpr int Messages = 0x08;
+
+    int levelMask = Warnings | Errors | Messages;
+    std::string prefix;
+
+    static LogSettings& Get();
+};
+
+// The console's history: the newest 49 lines, oldest first.
+class CConsoleLog
+{
+public:
+    static constexpr std::size_t MaxLines = 49;
+
+    void Add(const std::string& line);
+    void Clear() { m_lines.clear(); }
+    const std::list<std::string>& Lines() const { return m_lines; }
+
+private:
+    std::list<std::string> m_lines;
+};
+
+// The history ConsolePrint writes to (the application's); null drops lines.
+void SetConsoleLog(CConsoleLog* log);
+CConsoleLog* GetConsoleLog();
