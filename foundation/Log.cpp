@@ -19,9 +19,11 @@ bool SendLine(int kind, const char* tag, const char* format, va_list args)
     if ((settings.levelMask & kind) == 0)
         return false;
 
-    // A longer text is cut at the end of the buffer.
+    // A longer text is cut at the end of the buffer (4999 characters); the
+    // tag, the line feed and the prefix are added after that.
     static char buffer[LogBufferSize];
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+        buffer[0] = '\0';
     std::string line = tag;
     line += buffer;
     line += '\n';
@@ -35,11 +37,13 @@ bool SendLine(int kind, const char* tag, const char* format, va_list args)
     data.dwData = 0;
     data.cbData = static_cast<DWORD>(line.size() + 1);
     data.lpData = const_cast<char*>(line.c_str());
+    // The viewer's answer means nothing; only whether the line got there does
+    // (a viewer may have ended since it was found).
+    SetLastError(ERROR_SUCCESS);
     SendMessageA(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    return true;
+    return GetLastError() == ERROR_SUCCESS;
 }
 } // namespace
-
 
 bool LogMessage(const char* format, ...)
 {
@@ -70,10 +74,12 @@ bool LogError(const char* format, ...)
 
 void ConsolePrint(const char* format, ...)
 {
+    // A longer text is cut at 2999 characters, like a log line at 4999.
     char buffer[ConsoleBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+        buffer[0] = '\0';
     va_end(args);
     if (g_consoleLog != nullptr)
         g_consoleLog->Add(buffer);

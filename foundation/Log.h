@@ -2,8 +2,11 @@
 // Diagnostic lines. LogMessage, LogWarning and LogError send one printf-style
 // line to the "TraceDock V2" viewer window when one is running (any process of
 // the user) and return whether it arrived; without a viewer they do nothing.
-// ConsolePrint appends a line to the console history that the application
-// registered with SetConsoleLog. Main thread only.
+// A viewer receives "<prefix>[Warning]<text>\n" (or "[Error]", or no tag) and
+// its zero byte, as WM_COPYDATA with dwData 0. ConsolePrint appends a line to
+// the console history that the application registered with SetConsoleLog.
+// Formatted texts longer than 4999 characters (log) or 2999 characters
+// (console) are cut to that length. Main thread only.
 
 #include <list>
 #include <string>

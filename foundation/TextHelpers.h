@@ -10,6 +10,10 @@
 using WideString = std::basic_string<WCHAR>;
 
 float ParseFloat(const std::string& text);
+// The length of a "0x" or "#" that marks the text as hexadecimal, or 0.
+std::size_t HexPrefixLength(const std::string& text);
+// The value of a hexadecimal digit (either letter case), or -1.
+int HexDigitValue(char c);
 std::int64_t ParseInt64(const std::string& text, int base);
 
 WideString NarrowToWide(const std::string& text);

@@ -5,7 +5,8 @@
 
 #include "platform/Win32Types.h"
 
-inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
+inline HKEY const HKEY_CURRENT_USER =
+    reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
 constexpr DWORD KEY_READ = 0x20019;
 constexpr DWORD KEY_QUERY_VALUE = 0x0001;
 constexpr DWORD REG_SZ = 1;

@@ -1,8 +1,16 @@
 #pragma once
-// Top-level window titles shared between the processes of one user: each
-// published window listens on a Unix-domain socket in the user's runtime
-// folder, named after its title, so another process can find it and send it
-// WM_COPYDATA. Internal to the platform layer.
+// The POSIX side of windows and messages, internal to the platform layer:
+//
+// - Top-level window titles shared between the processes of one user. Each
+//   published window listens on a Unix-domain socket in a private per-user
+//   folder ($XDG_RUNTIME_DIR/korvex, else /tmp/korvex-<uid>), named after its
+//   title, pid and a serial, so that another process finds it by listing the
+//   folder and sends it WM_COPYDATA.
+// - The one place where the message loop waits: GetMessageA and PeekMessageA
+//   come here to serve other processes, to hear Wake and to pump every other
+//   source of messages (IMessageSource).
+//
+// Main thread only, except Wake.
 
 #include "platform/Window.h"
 
@@ -10,21 +18,47 @@
 
 namespace WindowDirectory
 {
+// The most bytes a WM_COPYDATA may carry between processes; more is refused.
+constexpr DWORD MaxCopyData = 1u << 20;
+
 // Starts listening for `window` under `title`; false when it cannot (the
 // window then still works, it is just not visible to other processes).
 bool Publish(HWND window, const std::string& title);
 void Withdraw(HWND window);
+// Withdraws every published window (at exit, or before dying of a signal).
+void WithdrawAll();
 
-// A handle for a window of another process with that title, or null. The
-// handle stays valid until the process exits.
-HWND FindRemote(const std::string& title);
-bool IsRemote(HWND window);
-// Delivers WM_COPYDATA to a remote window and waits for its answer.
-LRESULT SendRemote(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The socket name of a live window of another process with that title, or
+// empty. Sockets whose owner has gone (connection refused) are removed.
+std::string FindRemote(const std::string& title);
+// Whether the socket of a remote window is still there.
+bool RemoteExists(const std::string& name);
+// Delivers WM_COPYDATA to a remote window and waits for its answer. When the
+// bytes did not arrive it returns 0 and sets the last error.
+LRESULT SendRemote(const std::string& name, const COPYDATASTRUCT& data);
 
-// Waits up to timeoutMs (-1: for ever) for another process to send to one of
-// our published windows, and hands every such message to SendMessageA.
-// Returns whether any message was handled. Also returns early when Wake is called.
+// A producer of window messages that lives on the main thread (the SDL
+// backend's events, console signals). Sources are pumped every time the
+// message loop looks for messages, and woken up by their descriptor.
+class IMessageSource
+{
+public:
+    virtual ~IMessageSource() = default;
+    // Turns whatever has arrived into posted messages (or other work); never
+    // blocks. Returns whether it did anything.
+    virtual bool Pump() = 0;
+    // A descriptor that becomes readable when Pump has work, or -1: the
+    // source is then pumped every PollSliceMs while the loop waits.
+    virtual int WaitDescriptor() const { return -1; }
+};
+constexpr int PollSliceMs = 10;
+void AddMessageSource(IMessageSource* source);
+void RemoveMessageSource(IMessageSource* source);
+
+// Pumps the sources and serves other processes' messages to our published
+// windows (through SendMessageA). Waits up to timeoutMs (-1: for ever) until
+// something was handled or Wake was called. Returns whether anything was.
 bool ServeIncoming(int timeoutMs);
+// Ends a wait in ServeIncoming; safe from any thread and from signal handlers.
 void Wake();
 } // namespace WindowDirectory

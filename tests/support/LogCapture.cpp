@@ -10,7 +10,8 @@ LogCapture* g_active = nullptr;
 
 LogCapture::LogCapture()
 {
-    static bool registered = [] {
+    static bool registered = []
+    {
         WNDCLASSA cls{};
         cls.lpfnWndProc = &LogCapture::WindowProc;
         cls.lpszClassName = CaptureClass;

@@ -1,0 +1,24 @@
+#pragma once
+// What a console program (such as the log viewer) needs beyond windows:
+// hearing Ctrl+C and termination requests, and knowing whether its output is
+// a terminal.
+
+#include "platform/Win32Types.h"
+
+#include <cstdio>
+
+constexpr DWORD CTRL_C_EVENT = 0;     // SIGINT
+constexpr DWORD CTRL_CLOSE_EVENT = 2; // SIGTERM, SIGHUP
+
+using PHANDLER_ROUTINE = BOOL (*)(DWORD ctrlType);
+
+// Adds (add TRUE) or removes a handler; the newest handler is asked first and
+// TRUE ends the search. Unlike Windows the handlers run on the main thread
+// from inside GetMessageA or PeekMessageA, so they may post messages (e.g.
+// PostQuitMessage). When every handler answers FALSE the process withdraws
+// its windows from other processes and dies of the signal as usual.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
+// Whether the stream writes to a terminal (so colours are understood); not a
+// Win32 call.
+bool IsTerminal(std::FILE* stream);
