@@ -1,0 +1,70 @@
+#pragma once
+// The engine's XML reader: a small tag scanner that builds a tree of
+// XMLElement nodes from 8-bit text or UTF-16LE with a byte-order mark. It reads
+// elements, quoted attributes, text, CDATA, the <?xml?> declaration, and skips
+// comments and other <!...> declarations. An "xs:include" element merges the
+// top-level elements of another file, each file once per process.
+// Failures are logged and give false; the document is then left without root.
+
+#include "xml/XMLElement.h"
+
+#include <string>
+#include <vector>
+
+class CStream;
+
+class XML
+{
+public:
+    XML();
+    ~XML();
+    XML(const XML&) = delete;
+    XML& operator=(const XML&) = delete;
+
+    // A missing or unreadable file gives false without a log line.
+    bool LoadFile(const char* path);
+    // Starts from an empty document, reads the whole stream and closes it.
+    bool LoadFromStream(CStream& stream);
+    // Scans the bytes; on success the root element joins the document node.
+    bool Parse(const unsigned char* bytes, unsigned count);
+    // One tag without its angle brackets, against the parse in progress.
+    bool ParseTag(const std::string& tagText);
+
+    // Destroys all top-level elements and empties the declaration node.
+    void Clear();
+
+    // First element of that exact name in document order, or null.
+    XMLElement* FindElement(const std::string& name);
+    const XMLElement* FindElement(const std::string& name) const;
+
+    // Its children are the top-level elements: those merged by includes,
+    // then the root.
+    XMLElement& GetDocumentNode() { return m_document; }
+    const XMLElement& GetDocumentNode() const { return m_document; }
+    // The document node's children in order. They report no parent, so
+    // NextSibling does not lead from one to the next.
+    std::vector<XMLElement*> GetTopLevelElements() const;
+    // Name ("xml") and attributes of the last <?xml ...?> read.
+    const XMLElement& GetDeclarationNode() const { return m_declaration; }
+
+private:
+    void TidyPending();
+    // Both work on the range of the tag text up to last.
+    bool BuildElement(const std::string& text, std::size_t first, std::size_t last,
+                      XMLElement& element);
+    bool AddAttribute(const std::string& text, std::size_t start, std::size_t end, std::size_t last,
+                      XMLElement& element);
+    bool Include(const std::string& path);
+    void DiscardParse();
+
+    XMLElement m_document;
+    XMLElement m_declaration;
+    // Both null outside a parse; the root is owned here until the parse
+    // succeeds and hands it to the document node.
+    XMLElement* m_current = nullptr;
+    XMLElement* m_root = nullptr;
+    std::string m_pending;
+    // Set by a self-closing child tag: the text around it belongs to the
+    // enclosing element, so the scanner must not drop it.
+    bool m_keepPending = false;
+};

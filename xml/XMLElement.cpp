@@ -1,0 +1,256 @@
+#include "xml/XMLElement.h"
+
+#include "foundation/TextHelpers.h"
+
+XMLElement::~XMLElement()
+{
+    Unlink();
+    // Descendants are destroyed from a work list instead of by recursion: each
+    // node's children join the list before the node goes, so every delete
+    // below meets a childless element.
+    XMLElement* work = m_firstChild;
+    m_firstChild = m_lastChild = nullptr;
+    m_childCount = 0;
+    while (work != nullptr)
+    {
+        XMLElement* node = work;
+        work = node->m_next;
+        if (node->m_firstChild != nullptr)
+        {
+            node->m_lastChild->m_next = work;
+            work = node->m_firstChild;
+            node->m_firstChild = node->m_lastChild = nullptr;
+        }
+        node->m_owner = node->m_prev = node->m_next = nullptr;
+        delete node;
+    }
+}
+
+XMLElement* XMLElement::GetParent()
+{
+    return const_cast<XMLElement*>(static_cast<const XMLElement*>(this)->GetParent());
+}
+
+const XMLElement* XMLElement::GetParent() const
+{
+    return (m_owner != nullptr && !m_owner->m_isDocument) ? m_owner : nullptr;
+}
+
+std::size_t XMLElement::FindAttribute(const std::string& name) const
+{
+    if (m_attributeIndex)
+    {
+        auto found = m_attributeIndex->find(name);
+        return found == m_attributeIndex->end() ? m_attributes.size() : found->second;
+    }
+    std::size_t i = 0;
+    while (i < m_attributes.size() && m_attributes[i].first != name)
+        ++i;
+    return i;
+}
+
+std::string XMLElement::GetAttribute(const std::string& name) const
+{
+    std::size_t i = FindAttribute(name);
+    return i < m_attributes.size() ? m_attributes[i].second : std::string();
+}
+
+void XMLElement::SetAttribute(std::string name, std::string value)
+{
+    std::size_t i = FindAttribute(name);
+    if (i < m_attributes.size())
+    {
+        m_attributes[i].second = std::move(value);
+        return;
+    }
+    m_attributes.emplace_back(std::move(name), std::move(value));
+    if (m_attributeIndex)
+    {
+        m_attributeIndex->emplace(m_attributes.back().first, i);
+    }
+    else if (m_attributes.size() > IndexThreshold)
+    {
+        m_attributeIndex = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+        for (std::size_t k = 0; k < m_attributes.size(); ++k)
+            m_attributeIndex->emplace(m_attributes[k].first, k);
+    }
+}
+
+void XMLElement::SetText(const std::string& text, bool decode)
+{
+    m_text = decode ? DecodeText(text) : text;
+    m_cdata = false;
+}
+
+void XMLElement::SetCDATA(const std::string& text)
+{
+    m_text = text;
+    m_cdata = true;
+}
+
+void XMLElement::AppendText(const std::string& text)
+{
+    m_text += text;
+    m_cdata = false;
+}
+
+void XMLElement::Unlink()
+{
+    if (m_owner == nullptr)
+        return;
+    (m_prev != nullptr ? m_prev->m_next : m_owner->m_firstChild) = m_next;
+    (m_next != nullptr ? m_next->m_prev : m_owner->m_lastChild) = m_prev;
+    --m_owner->m_childCount;
+    m_owner = m_prev = m_next = nullptr;
+}
+
+void XMLElement::AddChild(XMLElement* child)
+{
+    if (child == nullptr || child == this)
+        return;
+    child->Unlink();
+    child->m_owner = this;
+    child->m_prev = m_lastChild;
+    (m_lastChild != nullptr ? m_lastChild->m_next : m_firstChild) = child;
+    m_lastChild = child;
+    ++m_childCount;
+}
+
+XMLElement* XMLElement::FirstChild()
+{
+    return m_firstChild;
+}
+
+const XMLElement* XMLElement::FirstChild() const
+{
+    return m_firstChild;
+}
+
+XMLElement* XMLElement::NextSibling()
+{
+    return const_cast<XMLElement*>(static_cast<const XMLElement*>(this)->NextSibling());
+}
+
+const XMLElement* XMLElement::NextSibling() const
+{
+    return GetParent() != nullptr ? m_next : nullptr;
+}
+
+XMLElement* XMLElement::NextInDocument()
+{
+    return const_cast<XMLElement*>(static_cast<const XMLElement*>(this)->NextInDocument());
+}
+
+const XMLElement* XMLElement::NextInDocument() const
+{
+    if (m_firstChild != nullptr)
+        return m_firstChild;
+    for (const XMLElement* node = this; node != nullptr; node = node->GetParent())
+    {
+        if (const XMLElement* next = node->NextSibling())
+            return next;
+    }
+    return nullptr;
+}
+
+const XMLElement* XMLElement::NextWithin(const XMLElement* top) const
+{
+    if (m_firstChild != nullptr)
+        return m_firstChild;
+    for (const XMLElement* node = this; node != top; node = node->m_owner)
+    {
+        if (node->m_next != nullptr)
+            return node->m_next;
+    }
+    return nullptr;
+}
+
+XMLElement* XMLElement::Find(const std::string& name)
+{
+    return const_cast<XMLElement*>(static_cast<const XMLElement*>(this)->Find(name));
+}
+
+const XMLElement* XMLElement::Find(const std::string& name) const
+{
+    for (const XMLElement* node = this; node != nullptr; node = node->NextWithin(this))
+    {
+        if (node->m_name == name)
+            return node;
+    }
+    return nullptr;
+}
+
+void XMLElement::CopyOwnData(const XMLElement& other)
+{
+    m_name = other.m_name;
+    m_text = other.m_text;
+    m_cdata = other.m_cdata;
+    m_attributes = other.m_attributes;
+    m_attributeIndex.reset();
+    if (other.m_attributeIndex)
+        m_attributeIndex =
+            std::make_unique<std::unordered_map<std::string, std::size_t>>(*other.m_attributeIndex);
+}
+
+void XMLElement::CopyFrom(const XMLElement& other)
+{
+    if (&other != this)
+        CopyOwnData(other);
+}
+
+XMLElement* XMLElement::Clone(bool deep) const
+{
+    auto* copy = new XMLElement();
+    copy->CopyOwnData(*this);
+    if (!deep)
+        return copy;
+    // Walk the source in pre-order and keep the copy of the current source
+    // node's owner at hand; climbing back up in the source climbs the copy too.
+    XMLElement* target = copy;
+    const XMLElement* node = m_firstChild;
+    while (node != nullptr)
+    {
+        auto* child = new XMLElement();
+        child->CopyOwnData(*node);
+        target->AddChild(child);
+        if (node->m_firstChild != nullptr)
+        {
+            target = child;
+            node = node->m_firstChild;
+            continue;
+        }
+        while (node != this && node->m_next == nullptr)
+        {
+            node = node->m_owner;
+            target = target->m_owner;
+        }
+        node = node == this ? nullptr : node->m_next;
+    }
+    return copy;
+}
+
+std::string XMLElement::DecodeText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::string piece; // reused, so that entities cost no allocation
+    std::size_t pos = 0;
+    while (pos < text.size())
+    {
+        std::size_t amp = text.find('&', pos);
+        if (amp == std::string::npos)
+        {
+            out.append(text, pos, std::string::npos);
+            break;
+        }
+        out.append(text, pos, amp - pos);
+        // Later '&' before the ';' belong to the same piece.
+        std::size_t semi = text.find(';', amp);
+        if (semi == std::string::npos)
+            break;
+        piece.assign(text, amp, semi - amp + 1);
+        out += DecodeEntities(piece);
+        pos = semi + 1;
+    }
+    return out;
+}
