@@ -1,0 +1,116 @@
+#include "imaging/formats/ReaderSupport.h"
+
+#include "foundation/FileStream.h"
+#include "foundation/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+ImageList* LoadFromFile(const char* fileName, ImageList* (*reader)(CStream&))
+{
+    CFileStream stream(fileName, OPEN_READ);
+    return stream.IsOpen() ? reader(stream) : nullptr;
+}
+
+bool CheckImageSize(const char* reader, long long width, long long height, ImageFormat format)
+{
+    const long long lineSize = (width * BitsPerPixelOf(format) + 7) / 8;
+    const bool fits = width >= 0 && height >= 0 && width <= ImageData::MaxDimension &&
+                      height <= ImageData::MaxDimension && lineSize * height <= ImageData::MaxBytes;
+    if (!fits)
+    {
+        LogMessage("%s image size %lldx%lld refused.", reader, width, height);
+    }
+    return fits;
+}
+
+namespace
+{
+// Reads up to `size` bytes, in pieces the stream interface can take; returns the count.
+std::size_t ReadAvailable(CStream& stream, std::uint8_t* dst, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const std::size_t piece = std::min<std::size_t>(size - done, 1u << 30);
+        const unsigned got = stream.ReadBlock(dst + done, static_cast<unsigned>(piece));
+        done += got;
+        if (got < piece)
+        {
+            break;
+        }
+    }
+    return done;
+}
+} // namespace
+
+std::vector<std::uint8_t> ReadRemaining(CStream& stream, std::uint64_t limit)
+{
+    const std::uint64_t size = stream.GetSize();
+    const std::uint64_t position = stream.Tell();
+    std::uint64_t count = position < size ? size - position : 0;
+    if (count > limit)
+    {
+        count = limit;
+    }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(count));
+    data.resize(ReadAvailable(stream, data.data(), data.size()));
+    return data;
+}
+
+void ReadStoredRows(CStream& stream, ImageData& image, std::size_t storedRowBytes,
+                    std::size_t copyBytes, int firstRow, int step)
+{
+    // A few rows at a time through a small buffer: one read call per chunk,
+    // and no second picture-sized block.
+    constexpr std::size_t ChunkBytes = 64 * 1024;
+    const int height = image.GetHeight();
+    if (height <= 0 || storedRowBytes == 0)
+    {
+        return;
+    }
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, ChunkBytes / storedRowBytes);
+    std::vector<std::uint8_t> chunk;
+    int row = firstRow;
+    for (int done = 0; done < height;)
+    {
+        const std::size_t rows = std::min<std::size_t>(rowsPerChunk, height - done);
+        chunk.resize(rows * storedRowBytes);
+        const std::size_t got = ReadAvailable(stream, chunk.data(), chunk.size());
+        for (std::size_t r = 0; r < rows; ++r, ++done, row += step)
+        {
+            const std::size_t offset = r * storedRowBytes;
+            if (offset >= got)
+            {
+                return;
+            }
+            std::memcpy(image.GetRow(row), chunk.data() + offset,
+                        std::min(copyBytes, got - offset));
+        }
+        if (got < chunk.size())
+        {
+            return;
+        }
+    }
+}
+
+bool HasExtension(const char* fileName, const char* extension)
+{
+    const std::size_t length = fileName ? std::strlen(fileName) : 0;
+    const std::size_t extLength = std::strlen(extension);
+    if (length < extLength)
+    {
+        return false;
+    }
+    const char* tail = fileName + length - extLength;
+    for (std::size_t i = 0; i < extLength; ++i)
+    {
+        if (std::toupper(static_cast<unsigned char>(tail[i])) !=
+            std::toupper(static_cast<unsigned char>(extension[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}

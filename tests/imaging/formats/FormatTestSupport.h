@@ -1,0 +1,180 @@
+#pragma once
+// Small helpers for the image format tests: byte builders for hand-made
+// files, a private temporary folder per test, and image construction.
+
+#include "imaging/ImageData.h"
+#include "imaging/ImageList.h"
+#include "imaging/ImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Appends little-endian values to a byte vector.
+class ByteWriter
+{
+public:
+    ByteWriter& U8(unsigned v)
+    {
+        m_bytes.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    ByteWriter& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
+    ByteWriter& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    ByteWriter& Raw(std::initializer_list<unsigned> values)
+    {
+        for (unsigned v : values)
+            U8(v);
+        return *this;
+    }
+    ByteWriter& Raw(const Bytes& values)
+    {
+        m_bytes.insert(m_bytes.end(), values.begin(), values.end());
+        return *this;
+    }
+    ByteWriter& Zeros(std::size_t n)
+    {
+        m_bytes.insert(m_bytes.end(), n, 0);
+        return *this;
+    }
+    const Bytes& Get() const { return m_bytes; }
+    std::size_t Size() const { return m_bytes.size(); }
+
+private:
+    Bytes m_bytes;
+};
+
+// A folder of its own for the running test, removed with the fixture.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("formats-") + info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        m_path = std::filesystem::path(testing::TempDir()) / name;
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string Path(const std::string& file) const { return (m_path / file).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The registered handler of that display name (the static one every program has).
+inline CImageFormat& Handler(const char* name)
+{
+    CImageFormat* format = CImageLoader::Get().GetFormat(name);
+    if (!format)
+    {
+        ADD_FAILURE() << "no handler " << name;
+        static struct Missing : CImageFormat
+        {
+            bool CanLoad(const char*) override { return false; }
+            bool CanSaveList(const ImageList*) override { return false; }
+            bool CanSave(const ImageData*) override { return false; }
+            const char* GetName() override { return ""; }
+            const char* GetFilePattern() override { return ""; }
+            ImageData* LoadImage(const char*) override { return nullptr; }
+            ImageList* Load(const char*) override { return nullptr; }
+            bool SaveList(const char*, const ImageList*) override { return false; }
+            bool Save(const char*, const ImageData*, const ImageData*) override { return false; }
+        } missing;
+        return missing;
+    }
+    return *format;
+}
+
+// An image whose pixel bytes count up from `seed`, so that rows and pixels
+// that land in the wrong place show.
+inline std::unique_ptr<ImageData> PatternImage(int width, int height, ImageFormat format,
+                                               unsigned seed = 1)
+{
+    auto image = std::make_unique<ImageData>();
+    EXPECT_TRUE(image->CreateData(width, height, format, 0));
+    unsigned v = seed;
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < image->GetLineSize(); ++i)
+            image->GetRow(y)[i] = static_cast<std::uint8_t>(v++ * 7);
+    if (Palette* palette = image->GetPalette())
+        for (unsigned i = 0; i < palette->GetCount(); ++i)
+            palette->SetColor(i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                              static_cast<std::uint8_t>(i * 3));
+    return image;
+}
+
+inline Bytes RowBytes(const ImageData& image, int y)
+{
+    const std::uint8_t* row = image.GetRow(y);
+    return Bytes(row, row + image.GetLineSize());
+}
+
+inline Bytes AllRows(const ImageData& image)
+{
+    Bytes all;
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        Bytes row = RowBytes(image, y);
+        all.insert(all.end(), row.begin(), row.end());
+    }
+    return all;
+}
+
+// Loads through the handler and takes the first image (null when rejected).
+inline std::unique_ptr<ImageData> LoadWith(const char* handler, const std::string& path)
+{
+    return std::unique_ptr<ImageData>(Handler(handler).LoadImage(path.c_str()));
+}
+
+// A test of one handler: writes hand-made file bytes into the test's own
+// folder and loads them through the registered handler.
+class FormatFileTest : public testing::Test
+{
+protected:
+    FormatFileTest(const char* handler, const char* fileName)
+        : m_handler(handler), m_fileName(fileName)
+    {
+    }
+
+    std::unique_ptr<ImageData> Load(const Bytes& file, const char* name = nullptr)
+    {
+        const std::string path = m_folder.Path(name ? name : m_fileName);
+        WriteFileBytes(path, file);
+        return LoadWith(m_handler, path);
+    }
+
+    const char* m_handler;
+    const char* m_fileName;
+    TempFolder m_folder;
+};
