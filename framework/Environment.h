@@ -1,0 +1,58 @@
+#pragma once
+// The process-wide directory of named services. Parts of the program and the
+// device plug-ins find each other here by name instead of holding direct
+// references; every service hears about the others coming and going, so they
+// can wire themselves together. Main thread only.
+
+#include <map>
+#include <string>
+
+class IEnvironment;
+
+// Base of every service object. A class that is a service besides being
+// something else carries this as one of its bases; the pointer registered is
+// then the address of that base part.
+class IService
+{
+public:
+    virtual ~IService() = default;
+
+    virtual bool Notify(const std::string& topic, void* data);
+    virtual void OnServiceAdded(const std::string& name, IService* service);
+    virtual void OnServiceRemoved(const std::string& name, IService* service);
+    virtual void OnAttach();
+    virtual void OnDetach();
+
+    // The environment this service is registered in; null while it is not.
+    IEnvironment* GetOwnerEnvironment() const { return m_environment; }
+
+private:
+    friend class IEnvironment;
+    IEnvironment* m_environment = nullptr;
+};
+
+class IEnvironment
+{
+public:
+    IEnvironment() = default;
+    // Frees the directory only: the services are not ours and are not called.
+    ~IEnvironment() = default;
+    IEnvironment(const IEnvironment&) = delete;
+    IEnvironment& operator=(const IEnvironment&) = delete;
+
+    // A name already in use is refused with a log line and the earlier
+    // service stays; a null service is ignored.
+    void SetService(const std::string& name, IService* service);
+    // Null when no service has that name.
+    IService* GetService(const std::string& name) const;
+    // An unknown name does nothing.
+    void RemoveService(const std::string& name);
+
+    const std::map<std::string, IService*>& Services() const { return m_services; }
+
+private:
+    std::map<std::string, IService*> m_services;
+};
+
+// The process-wide environment, created on first use, destroyed at exit.
+IEnvironment* GetEnvironment();

@@ -1,0 +1,171 @@
+#include "framework/StateStack.h"
+
+#include "framework/StateRegistry.h"
+
+#include "foundation/Log.h"
+
+#include <algorithm>
+#include <vector>
+
+CStateStack::CStateStack(CEventQueue* queue) : m_queue(queue)
+{
+    m_initializedId = m_queue->RegisterEvent("App.StateInitialized");
+    m_exitedId = m_queue->RegisterEvent("App.StateExited");
+    m_pushedOnStackId = m_queue->RegisterEvent("App.StatePushedOnStack");
+    m_removedFromStackId = m_queue->RegisterEvent("App.StateRemovedFromStack");
+    m_sendStateParamId = m_queue->RegisterEvent("App.SendStateParam");
+}
+
+CStateStack::~CStateStack()
+{
+    PopAll();
+    for (int id :
+         {m_initializedId, m_exitedId, m_pushedOnStackId, m_removedFromStackId, m_sendStateParamId})
+        m_queue->UnregisterEvent(id);
+}
+
+void CStateStack::Announce(const char* eventName, const CAppState* state)
+{
+    m_queue->PostEvent(eventName, state->GetName());
+}
+
+bool CStateStack::IsOnStack(const CAppState* state) const
+{
+    return std::find(m_states.begin(), m_states.end(), state) != m_states.end();
+}
+
+bool CStateStack::HandleMessage(const AppMessage& message)
+{
+    if (!m_states.empty())
+        m_states.back()->HandleMessage(message);
+    return true;
+}
+
+void CStateStack::PushState(CAppState* state)
+{
+    if (state == nullptr)
+        return;
+    if (!m_states.empty())
+        m_states.back()->OnCovered();
+    m_states.push_back(state);
+    state->m_owner = this;
+    state->Init();
+    Announce("App.StateInitialized", state);
+}
+
+void CStateStack::PopState()
+{
+    if (m_states.empty())
+        return;
+    CAppState* state = m_states.back();
+    m_states.pop_back();
+    state->Exit();
+    Announce("App.StateExited", state);
+    // A state put on the stack twice (PushStateOnStack allows it) is deleted
+    // only when its last occurrence comes off.
+    if (!IsOnStack(state))
+        delete state;
+    if (!m_states.empty() && m_changeNesting == 0)
+        m_states.back()->OnUncovered();
+}
+
+void CStateStack::ChangeState(CAppState* state)
+{
+    ++m_changeNesting;
+    PopState();
+    PushState(state);
+    --m_changeNesting;
+}
+
+void CStateStack::PushStateOnStack(CAppState* state)
+{
+    if (state == nullptr)
+        return;
+    state->m_owner = this;
+    m_states.push_back(state);
+    Announce("App.StatePushedOnStack", state);
+}
+
+void CStateStack::RemoveStateFromStack(CAppState* state)
+{
+    if (state == nullptr)
+        return;
+    m_states.remove(state);
+    state->m_owner = nullptr;
+    Announce("App.StateRemovedFromStack", state);
+}
+
+void CStateStack::PopAll()
+{
+    while (!m_states.empty())
+        PopState();
+}
+
+bool CStateStack::ResolveTarget(StateRequest request, const Event& event, CAppState*& target)
+{
+    target = nullptr;
+    if (event.param1 != 0 || event.text.empty())
+    {
+        target = ParamPointer<CAppState>(event.param1);
+        return true;
+    }
+    CAppState::ParamTable params = event.params;
+    std::string name = ParseStateSpec(event.text, params);
+    CAppState* state = GetStateRegistry()->CreateState(name);
+    if (state == nullptr)
+    {
+        if (request == StateRequest::Change)
+            LogWarning("VexelApp: Trying to change to unregistered state %s", event.text.c_str());
+        else
+            LogWarning("VexelApp: Trying to push unregistered state %s", event.text.c_str());
+        return false;
+    }
+    state->SetParams(params);
+    target = state;
+    return true;
+}
+
+bool CStateStack::Apply(StateRequest request, const Event& event)
+{
+    CAppState* target = nullptr;
+    if (!ResolveTarget(request, event, target))
+        return false;
+    switch (request)
+    {
+    case StateRequest::Change:
+        ChangeState(target);
+        break;
+    case StateRequest::Push:
+        PushState(target);
+        break;
+    case StateRequest::PushOnStack:
+        PushStateOnStack(target);
+        break;
+    }
+    return true;
+}
+
+void CStateStack::UpdateTick()
+{
+    if (!m_states.empty())
+        m_states.back()->UpdateTick();
+}
+
+void CStateStack::UpdateFrame(float elapsed)
+{
+    // Walk a copy: a state that changes the stack from inside its update
+    // must not break the walk, and a state gone meanwhile is skipped.
+    std::vector<CAppState*> states(m_states.begin(), m_states.end());
+    CAppState* top = states.empty() ? nullptr : states.back();
+    for (CAppState* state : states)
+        if (IsOnStack(state))
+            state->UpdateFrame(state == top ? elapsed : 0.0f);
+}
+
+void CStateStack::Render(IRenderDevice* renderer)
+{
+    std::vector<CAppState*> states(m_states.begin(), m_states.end());
+    for (CAppState* state : states)
+        if (IsOnStack(state))
+            state->Render(renderer);
+}

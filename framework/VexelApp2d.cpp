@@ -1,0 +1,263 @@
+#include "framework/VexelApp2d.h"
+
+#include "assets/AssetLoader.h"
+#include "framework/Environment.h"
+#include "framework/devices/RenderDevice.h"
+#include "imaging/ImageLoader.h"
+
+#include "platform/Clock.h"
+
+namespace
+{
+CAssetLoader* FindLoader()
+{
+    return dynamic_cast<CAssetLoader*>(GetEnvironment()->GetService("AssetLoader"));
+}
+
+// The built asset of that type and name, through the "AssetLoader" service.
+template <class T> T* FindAsset(AssetType type, const std::string& name)
+{
+    CAssetLoader* loader = FindLoader();
+    if (loader == nullptr)
+        return nullptr;
+    return dynamic_cast<T*>(loader->GetAsset(type, name));
+}
+} // namespace
+
+CVexelApp2d* CVexelApp2d::s_current = nullptr;
+
+CVexelApp2d::CVexelApp2d()
+{
+    SetConsoleLog(&m_consoleLog);
+
+    IEnvironment* environment = GetEnvironment();
+    environment->SetService("AssetLoader", GetAssetLoader());
+    environment->SetService("GlobalRegistry", &m_globalRegistry);
+    environment->SetService("GlobalQueue", GetEventQueue());
+    environment->SetService("ImageLoader", &CImageLoader::Get());
+    environment->SetService("SubclassManager", &m_subclassManager);
+    environment->SetService("Logger", &m_logger);
+
+    CEventQueue* queue = GetEventQueue();
+    m_changeStateId = queue->RegisterEvent("App.ChangeState");
+    m_pushStateId = queue->RegisterEvent("App.PushState");
+    m_popStateId = queue->RegisterEvent("App.PopState");
+    m_pushStateOnStackId = queue->RegisterEvent("App.PushStateOnStack");
+    m_shutDownId = queue->RegisterEvent("App.ShutDown");
+    m_toggleWindowModeId = queue->RegisterEvent("App.ToggleWindowMode");
+    m_toggleAccelerationId = queue->RegisterEvent("App.ToggleAcceleration");
+    m_shuttingDownId = queue->RegisterEvent("App.Info.ShuttingDown");
+    queue->AddListener(&m_listener);
+
+    m_instance = GetModuleHandleA(nullptr);
+}
+
+CVexelApp2d::~CVexelApp2d()
+{
+    CEventQueue* queue = GetEventQueue();
+    for (int id : {m_changeStateId, m_pushStateId, m_popStateId, m_shutDownId, m_pushStateOnStackId,
+                   m_toggleAccelerationId, m_toggleWindowModeId, m_shuttingDownId})
+        queue->UnregisterEvent(id);
+    // The shutdown sequence removes the listener; an application that never
+    // ran must not leave a dangling one in the process-wide queue.
+    queue->RemoveListener(&m_listener);
+
+    // Only what is still ours: another object may have taken a name since.
+    IEnvironment* environment = GetEnvironment();
+    const std::pair<const char*, IService*> services[] = {
+        {"SubclassManager", &m_subclassManager}, {"GlobalRegistry", &m_globalRegistry},
+        {"GlobalQueue", GetEventQueue()},        {"ImageLoader", &CImageLoader::Get()},
+        {"AssetLoader", GetAssetLoader()},       {"Logger", &m_logger},
+    };
+    for (const auto& [name, service] : services)
+        if (environment->GetService(name) == service)
+            environment->RemoveService(name);
+
+    if (::GetConsoleLog() == &m_consoleLog)
+        SetConsoleLog(nullptr);
+    // A window that outlives the loop (Run never called) hears nothing more
+    // from this object.
+    if (s_current == this)
+        s_current = nullptr;
+    if (m_window != nullptr && IsWindow(m_window))
+        DestroyWindow(m_window);
+    if (m_classRegistered)
+        UnregisterClassA("VexelAppClass", m_instance);
+}
+
+bool CVexelApp2d::HandleMessage(const AppMessage& message)
+{
+    return m_stack.HandleMessage(message);
+}
+
+void CVexelApp2d::PushState(CAppState* state)
+{
+    m_stack.PushState(state);
+}
+
+void CVexelApp2d::PopState()
+{
+    m_stack.PopState();
+}
+
+void CVexelApp2d::ChangeState(CAppState* state)
+{
+    m_stack.ChangeState(state);
+}
+
+void CVexelApp2d::PushStateOnStack(CAppState* state)
+{
+    m_stack.PushStateOnStack(state);
+}
+
+void CVexelApp2d::RemoveStateFromStack(CAppState* state)
+{
+    m_stack.RemoveStateFromStack(state);
+}
+
+bool CVexelApp2d::InitInstance()
+{
+    return GetAssetLoader()->BuildRuntimeAssets(m_animations);
+}
+
+void CVexelApp2d::OnDestroy()
+{
+    m_dispatcher.RemoveReceiver(&m_consoleCommands);
+}
+
+void CVexelApp2d::UpdateTick() {}
+
+void CVexelApp2d::RequestShutdown(int exitCode)
+{
+    m_exitCode = exitCode;
+    m_shutdownRequested = true;
+}
+
+bool CVexelApp2d::CAppListener::OnEvent(const Event& event)
+{
+    return m_app.OnAppEvent(event);
+}
+
+bool CVexelApp2d::OnAppEvent(const Event& event)
+{
+    if (event.id == m_changeStateId)
+        ApplyStateEvent(StateRequest::Change, event);
+    else if (event.id == m_pushStateId)
+        ApplyStateEvent(StateRequest::Push, event);
+    else if (event.id == m_pushStateOnStackId)
+        ApplyStateEvent(StateRequest::PushOnStack, event);
+    else if (event.id == m_popStateId)
+        PopState();
+    else if (event.id == m_shutDownId)
+        RequestShutdown(static_cast<int>(event.param1));
+    else if (event.id == m_toggleWindowModeId)
+    {
+        if (m_renderer != nullptr)
+        {
+            m_renderer->ToggleFullscreen();
+            m_windowed = !m_renderer->IsFullscreen();
+        }
+    }
+    else if (event.id == m_toggleAccelerationId)
+        SetAcceleration(!m_accelerated);
+    else
+        return false;
+    return true;
+}
+
+// Resolves the target first and then calls the application's own (virtual)
+// operation, so that a derived application's override sees the change.
+void CVexelApp2d::ApplyStateEvent(StateRequest request, const Event& event)
+{
+    CAppState* target = nullptr;
+    if (!CStateStack::ResolveTarget(request, event, target))
+        return;
+    switch (request)
+    {
+    case StateRequest::Change:
+        ChangeState(target);
+        break;
+    case StateRequest::Push:
+        PushState(target);
+        break;
+    case StateRequest::PushOnStack:
+        PushStateOnStack(target);
+        break;
+    }
+}
+
+float CVexelApp2d::GetAbsoluteTime()
+{
+    // Pinning keeps every read of the counter on one processor.
+    static const LONGLONG frequency = []() -> LONGLONG
+    {
+        DWORD_PTR processMask = 0;
+        DWORD_PTR systemMask = 0;
+        if (GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) &&
+            processMask != 0)
+            SetThreadAffinityMask(GetCurrentThread(), processMask & (~processMask + 1));
+        Sleep(1);
+        LARGE_INTEGER value{};
+        if (!QueryPerformanceFrequency(&value) || value.QuadPart <= 0)
+            return 0;
+        return value.QuadPart;
+    }();
+    if (frequency == 0)
+        return static_cast<float>(timeGetTime()) * 0.001f;
+    LARGE_INTEGER count{};
+    QueryPerformanceCounter(&count);
+    return static_cast<float>(static_cast<double>(count.QuadPart) / static_cast<double>(frequency));
+}
+
+SectionInfo CVexelApp2d::Section(const std::string& name)
+{
+    CAssetLoader* loader = FindLoader();
+    if (loader == nullptr)
+    {
+        LogError("CVexelApp2d::Section No loader registered");
+        return {};
+    }
+    auto* asset = dynamic_cast<CImageSectionAsset*>(loader->GetAsset(ASSET_IMAGESECTION, name));
+    if (asset == nullptr)
+    {
+        LogError("CVexelApp2d::Section Section not found (%s)", name.c_str());
+        return {};
+    }
+    return asset->m_section;
+}
+
+int CVexelApp2d::Font(const std::string& name)
+{
+    CFontAsset* font = FindAsset<CFontAsset>(ASSET_FONT, name);
+    return font != nullptr ? font->m_font : 0;
+}
+
+int CVexelApp2d::SoundId(const std::string& name)
+{
+    CSoundAsset* sound = FindAsset<CSoundAsset>(ASSET_SOUND, name);
+    return sound != nullptr ? sound->m_soundId : 0;
+}
+
+AnimationPosition CVexelApp2d::AnimationPos(const std::string& name)
+{
+    CAssetLoader* loader = FindLoader();
+    if (loader == nullptr)
+    {
+        LogError("CVexelApp2d::AnimationPos Missing AssetLoader Service");
+        return {};
+    }
+    auto* animation = dynamic_cast<CAnimationAsset*>(loader->GetAsset(ASSET_ANIMATION, name));
+    if (animation == nullptr)
+    {
+        LogError("CVexelApp2d::AnimationPos Animation %s not found", name.c_str());
+        return {};
+    }
+    AnimationPosition position;
+    position.animation = animation->m_index;
+    return position;
+}
+
+SectionInfo CVexelApp2d::AnimationSection(const AnimationPosition& position)
+{
+    return Section(m_animations.SectionNameAt(position));
+}

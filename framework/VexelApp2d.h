@@ -1,0 +1,323 @@
+#pragma once
+// The application object: it creates the window, loads the device plug-ins,
+// runs the fixed-step main loop and takes everything down again in a fixed
+// order. The game derives its application from it and overrides the hooks
+// (InitInstance, Render, UpdateFrame, UpdateTick, WindowProc...). There is one
+// application per process; everything runs on the thread that calls Run.
+//
+// Main loop: each pass pumps the window messages, runs fixed steps of 0.05 s
+// for the time that has built up (at most 20 a pass; a larger backlog is
+// dropped, so after a stall the game runs slower instead of racing to catch
+// up), updates the input device, takes a screenshot on F3, updates the states
+// and draws one frame. While the window is inactive the loop sleeps in
+// GetMessageA and repaints about once a second.
+//
+// Plug-ins are loaded by file name from the program folder; see
+// VexelApp2dDevices.cpp for the fallbacks (silent sound and music devices,
+// the plain renderer when the accelerated one fails).
+
+#include "assets/Animation.h"
+#include "assets/Asset.h"
+#include "foundation/Log.h"
+#include "framework/Console.h"
+#include "framework/ConsoleCommands.h"
+#include "framework/EventQueue.h"
+#include "framework/GlobalRegistry.h"
+#include "framework/Logger.h"
+#include "framework/MessageDispatcher.h"
+#include "framework/StateStack.h"
+#include "framework/SubclassManager.h"
+
+#include "platform/Window.h"
+
+#include <functional>
+#include <list>
+#include <string>
+
+class IRenderDevice;
+class ISoundDevice;
+class IMusicDevice;
+class IInputDevice;
+
+class CVexelApp2d
+{
+public:
+    // The length of one fixed step and the most steps one pass may run.
+    static constexpr float TickLength = 0.05f;
+    static constexpr int MaxStepsPerPass = 20;
+    // The scan code that asks for a screenshot (F3).
+    static constexpr int ScreenshotKey = 61;
+
+    // Registers the services "AssetLoader", "GlobalRegistry", "GlobalQueue",
+    // "ImageLoader", "SubclassManager" and "Logger" and the App.* events.
+    CVexelApp2d();
+    // Unregisters the App.* events and removes the services it registered,
+    // then pops whatever states are left.
+    virtual ~CVexelApp2d();
+    CVexelApp2d(const CVexelApp2d&) = delete;
+    CVexelApp2d& operator=(const CVexelApp2d&) = delete;
+
+    // The state stack's operations (see StateStack.h).
+    virtual bool HandleMessage(const AppMessage& message);
+    virtual void PushState(CAppState* state);
+    virtual void PopState();
+    virtual void ChangeState(CAppState* state);
+    virtual void PushStateOnStack(CAppState* state);
+    virtual void RemoveStateFromStack(CAppState* state);
+
+    // Builds the splines and animations of the asset project.
+    virtual bool InitInstance();
+    // From WM_DESTROY: stops the console from executing lines.
+    virtual void OnDestroy();
+    // The main loop; returns the exit code. Without a renderer it returns 0
+    // at once.
+    virtual int Run();
+    virtual void Render(IRenderDevice* renderer) = 0;
+    virtual void UpdateFrame(float elapsed) = 0;
+    virtual void UpdateTick();
+    virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Opens the window (client area width x height), shows the splash, reads
+    // the command line and korvex.cfg and loads the plug-ins. False, with a
+    // log line, when the window cannot be made or no renderer could be
+    // loaded; the reason is also told on stderr in a plain sentence.
+    bool Create(int style, int width, int height, int bitsPerPixel, const std::string& title,
+                int splashBitmapId, int iconId, int menuId);
+
+    // Seconds of the high-resolution clock, counted from its first use in
+    // the process. The first call pins the calling thread to one processor.
+    static float GetAbsoluteTime();
+
+    // Asset lookups through the "AssetLoader" service.
+    // An empty section (no image, all 0) with an error line when unknown.
+    SectionInfo Section(const std::string& name);
+    // 0 when there is no such font (or it is not built).
+    int Font(const std::string& name);
+    // 0 when there is no such sound (or it is not built).
+    int SoundId(const std::string& name);
+    // {index, 0, 0} of the animation; {0, 0, 0} with an error line when unknown.
+    AnimationPosition AnimationPos(const std::string& name);
+    // The section of the frame the position shows.
+    SectionInfo AnimationSection(const AnimationPosition& position);
+
+    // Plug-in switching. Each releases the current device (its service
+    // entry and library too) before it loads the named one; no name only
+    // drops the device. Sound and music never end without a device: the
+    // silent one takes the place of a plug-in that cannot be used.
+    IRenderDevice* SwitchRenderer(const char* fileName);
+    ISoundDevice* SwitchSound(const char* fileName);
+    IMusicDevice* SwitchMusic(const char* fileName);
+    IInputDevice* SwitchInput(const char* fileName);
+    // Switches between the accelerated and the plain renderer; false when
+    // the accelerated one was asked for and could not be started.
+    bool SetAcceleration(bool on);
+
+    IRenderDevice* GetRenderer() const { return m_renderer; }
+    ISoundDevice* GetSoundDevice() const { return m_soundDevice; }
+    IMusicDevice* GetMusicDevice() const { return m_musicDevice; }
+    IInputDevice* GetInputDevice() const { return m_inputDevice; }
+
+    // Ends the main loop after the current pass, with the exit code.
+    void RequestShutdown(int exitCode);
+    bool IsShutdownRequested() const { return m_shutdownRequested; }
+    int GetExitCode() const { return m_exitCode; }
+
+    HWND GetWindow() const { return m_window; }
+    bool IsWindowed() const { return m_windowed; }
+    bool IsAccelerated() const { return m_accelerated; }
+    bool IsActive() const { return m_active; }
+    bool IsSoundSilent() const { return m_soundIsSilent; }
+    bool IsConsoleOpen() const { return m_console.IsOpen(); }
+    int GetClientWidth() const { return m_clientWidth; }
+    int GetClientHeight() const { return m_clientHeight; }
+    const std::string& GetSoundPluginName() const { return m_soundPluginName; }
+    const std::string& GetMusicPluginName() const { return m_musicPluginName; }
+    const std::string& GetCommandLine() const { return m_commandLine; }
+    const std::list<std::string>& GetArguments() const { return m_arguments; }
+    bool GetShowSystemCursor() const { return m_showSystemCursor; }
+    void SetShowSystemCursor(bool show) { m_showSystemCursor = show; }
+
+    CStateStack& GetStateStack() { return m_stack; }
+    CMessageDispatcher& GetMessageDispatcher() { return m_dispatcher; }
+    CGlobalRegistry& GetGlobalRegistry() { return m_globalRegistry; }
+    CConsoleLog& GetConsoleLog() { return m_consoleLog; }
+    CLogger& GetLogger() { return m_logger; }
+    CSubclassManager& GetSubclassManager() { return m_subclassManager; }
+    CConsole& GetConsole() { return m_console; }
+    AnimationTable& GetAnimationTable() { return m_animations; }
+
+    // The application whose window is being created or runs; the framework
+    // window procedure hands messages to it.
+    static CVexelApp2d* GetCurrent() { return s_current; }
+
+protected:
+    using Clock = std::function<float()>;
+
+    // The clock the main loop reads (GetAbsoluteTime unless replaced, for
+    // instance by a test that needs exact times).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    float Now() const { return m_clock ? m_clock() : GetAbsoluteTime(); }
+
+    // Pieces of Run, in the order a pass uses them.
+    // Both clocks of the loop start at now.
+    void ResetClock();
+    void ActivePass();
+    // false when the loop ends or a dialog took the message: no shutdown
+    // check after this pass.
+    bool InactivePass();
+    // Runs fixed steps while backlog holds one (at most MaxStepsPerPass; a
+    // larger backlog is dropped); returns how many ran.
+    int RunFixedSteps(float now, float backlog);
+    // One fixed step: the top state, the application, the receivers' kept
+    // messages, then the queued events.
+    void FixedStep();
+    void DeliverPending();
+    void TakeScreenshotOnRequest();
+    // BeginFrame, Render, the console, EndFrame, Present; nothing when the
+    // renderer skips the frame.
+    void DrawFrame();
+    // Announces the shutdown, pops every state and releases the runtime
+    // assets, the devices and their libraries, the assets, then the window.
+    void ShutDown();
+    void PaintSplash();
+
+    // Called by Create once the window exists, before the splash: the place
+    // for objects that need the window (the GUI's displayer, for instance).
+    virtual void OnWindowCreated();
+
+    // korvex.cfg, then the default plug-ins.
+    void LoadPlugins();
+    // The sentence on stderr when no renderer could be loaded.
+    void ReportNoRenderer() const;
+
+    float GetLastFrameTime() const { return m_lastFrameTime; }
+    float GetLastTickTime() const { return m_lastTickTime; }
+    int GetScreenshotCount() const { return m_screenshotCount; }
+
+private:
+    // Hears the App.* events and turns them into stack changes, shutdown
+    // requests and renderer toggles.
+    class CAppListener : public CEventListener
+    {
+    public:
+        explicit CAppListener(CVexelApp2d& app) : m_app(app) {}
+        bool OnEvent(const Event& event) override;
+
+    private:
+        CVexelApp2d& m_app;
+    };
+
+    // What the console commands may ask of the application.
+    class CConsoleHost : public IConsoleHost
+    {
+    public:
+        explicit CConsoleHost(CVexelApp2d& app) : m_app(app) {}
+        void RequestShutdown(int exitCode) override { m_app.RequestShutdown(exitCode); }
+        void SwitchRenderer(const char* fileName) override { m_app.SwitchRenderer(fileName); }
+
+    private:
+        CVexelApp2d& m_app;
+    };
+
+    static LRESULT FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT HandlerCallback(void* object, HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam);
+
+    bool OnAppEvent(const Event& event);
+    void ApplyStateEvent(StateRequest request, const Event& event);
+    // Releases the device behind the pointer, its service and its library.
+    void DropRenderer();
+    void DropSound();
+    void DropMusic();
+    void DropInput();
+    // Renderer, sound, music, input, in that order.
+    void ReleaseDevices();
+    ISoundDevice* InstallSilentSound();
+    IMusicDevice* InstallSilentMusic();
+    void NotePluginFailure(const char* fileName);
+    void Dispatch(int type, int param1 = 0);
+    void Invalidate();
+    void DrawConsole();
+    void PaintWindow();
+    void SetWindowState(HWND window);
+
+    static CVexelApp2d* s_current;
+
+    // Built first so that the five state events get the lowest ids.
+    CStateStack m_stack;
+    CConsoleLog m_consoleLog;
+    CGlobalRegistry m_globalRegistry;
+    CMessageDispatcher m_dispatcher;
+    CConsoleHost m_consoleHost{*this};
+    CConsoleCommands m_consoleCommands{&m_consoleHost};
+    CAppListener m_listener{*this};
+    AnimationTable m_animations;
+    HWND m_window = nullptr;
+
+    int m_changeStateId = 0;
+    int m_pushStateId = 0;
+    int m_popStateId = 0;
+    int m_shutDownId = 0;
+    int m_pushStateOnStackId = 0;
+    int m_toggleAccelerationId = 0;
+    int m_toggleWindowModeId = 0;
+    int m_shuttingDownId = 0;
+
+    CLogger m_logger;
+    CSubclassManager m_subclassManager;
+
+    Clock m_clock;
+    float m_lastFrameTime = 0.0f;
+    float m_lastTickTime = 0.0f;
+    float m_tickLength = TickLength;
+
+    int m_exitCode = 0;
+    int m_screenshotCount = 0;
+
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    int m_bitsPerPixel = 0;
+    int m_windowStyle = 0;
+
+    std::string m_commandLine;
+    std::string m_soundPluginName;
+    std::string m_musicPluginName;
+
+    bool m_windowed = true;
+    bool m_active = false;
+    bool m_accelerated = true;
+    bool m_soundIsSilent = false;
+
+    int m_iconId = 0;
+    int m_splashBitmapId = 0;
+
+    IRenderDevice* m_renderer = nullptr;
+    ISoundDevice* m_soundDevice = nullptr;
+    IMusicDevice* m_musicDevice = nullptr;
+    IInputDevice* m_inputDevice = nullptr;
+
+    // Holds the console's open flag, input line and font handle.
+    CConsole m_console{m_dispatcher, m_consoleLog};
+    bool m_shutdownRequested = false;
+    bool m_shutDownDone = false;
+
+    HMENU m_menu = nullptr;
+    HINSTANCE m_instance = nullptr;
+    HCURSOR m_arrowCursor = nullptr;
+    bool m_showSystemCursor = true;
+
+    HMODULE m_rendererLibrary = nullptr;
+    HMODULE m_soundLibrary = nullptr;
+    HMODULE m_inputLibrary = nullptr;
+    HMODULE m_musicLibrary = nullptr;
+
+    std::list<std::string> m_arguments;
+
+    // Renderer files tried and why each failed, for the stderr sentence.
+    std::list<std::string> m_rendererFailures;
+    // The last SwitchMusic loaded a library that handed out no device.
+    bool m_musicPluginGaveNothing = false;
+    DWORD m_lastRepaintTick = 0;
+    bool m_inactiveSeen = false;
+    bool m_classRegistered = false;
+};

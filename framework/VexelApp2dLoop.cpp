@@ -1,0 +1,237 @@
+// The main loop: active and inactive passes, the fixed steps, the frame and
+// the shutdown sequence.
+
+#include "framework/VexelApp2d.h"
+
+#include "assets/AssetLoader.h"
+#include "foundation/Paths.h"
+#include "framework/devices/InputDevice.h"
+#include "framework/devices/MusicDevice.h"
+#include "framework/devices/RenderDevice.h"
+#include "framework/devices/SoundDevice.h"
+
+#include "platform/Clock.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+// Whether a new file can be made in the folder of path.
+bool CanWriteBeside(const std::string& path)
+{
+    std::filesystem::path probe = std::filesystem::path(path).parent_path() / ".korvex-write-probe";
+    bool writable = static_cast<bool>(std::ofstream(probe, std::ios::binary));
+    std::error_code ignored;
+    std::filesystem::remove(probe, ignored);
+    return writable;
+}
+
+// shotN.tga in the program folder, or in the save folder where the program
+// folder cannot be written (an installed copy).
+std::string ScreenshotPath(int number)
+{
+    std::string path = GetProgramPath("shot%d.tga", number);
+    if (CanWriteBeside(path))
+        return path;
+    char name[32];
+    std::snprintf(name, sizeof(name), "shot%d.tga", number);
+    return GetAppDataPath(name);
+}
+} // namespace
+
+int CVexelApp2d::Run()
+{
+    if (m_renderer == nullptr)
+        return 0;
+    PaintSplash();
+    ConsolePrint("VexelApp Korvex 1.0 InitInstance done");
+    if (!InitInstance())
+        return m_exitCode;
+    ResetClock();
+
+    while (m_window != nullptr)
+    {
+        bool checkShutdown = true;
+        if (m_active)
+            ActivePass();
+        else
+            checkShutdown = InactivePass();
+        if (checkShutdown && m_shutdownRequested)
+            ShutDown();
+    }
+
+    if (m_menu != nullptr)
+        DestroyMenu(m_menu);
+    m_menu = nullptr;
+    // A loop ended by a quit message from elsewhere skipped the shutdown
+    // sequence; the devices still go before their libraries do.
+    ReleaseDevices();
+    return m_exitCode;
+}
+
+void CVexelApp2d::ResetClock()
+{
+    float now = Now();
+    m_lastFrameTime = now;
+    m_lastTickTime = now;
+}
+
+void CVexelApp2d::ActivePass()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
+    {
+        BOOL result = GetMessageA(&message, nullptr, 0, 0);
+        if (result == 0 || result == -1)
+        {
+            m_window = nullptr;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+
+    float now = Now();
+    float elapsed = now - m_lastFrameTime;
+    float backlog = now - m_lastTickTime;
+    // An open console freezes the game: no frame time, and the step clock
+    // restarts every pass.
+    if (m_console.IsOpen())
+    {
+        elapsed = 0.0f;
+        m_lastFrameTime = now;
+        m_lastTickTime = now;
+    }
+    RunFixedSteps(now, backlog);
+    m_lastFrameTime = now;
+
+    if (m_inputDevice != nullptr)
+        m_inputDevice->InputUpdate(elapsed);
+    TakeScreenshotOnRequest();
+    m_stack.UpdateFrame(elapsed);
+    UpdateFrame(elapsed);
+    DeliverPending();
+    DrawFrame();
+}
+
+int CVexelApp2d::RunFixedSteps(float now, float backlog)
+{
+    int count = 0;
+    while (backlog >= m_tickLength)
+    {
+        if (++count > MaxStepsPerPass)
+        {
+            m_lastTickTime = now;
+            return MaxStepsPerPass;
+        }
+        FixedStep();
+        backlog -= m_tickLength;
+        m_lastTickTime += m_tickLength;
+    }
+    return count;
+}
+
+void CVexelApp2d::FixedStep()
+{
+    m_stack.UpdateTick();
+    UpdateTick();
+    DeliverPending();
+}
+
+void CVexelApp2d::DeliverPending()
+{
+    m_dispatcher.DrainReceivers();
+    GetEventQueue()->ProcessEvents();
+}
+
+void CVexelApp2d::TakeScreenshotOnRequest()
+{
+    if (m_renderer == nullptr || m_inputDevice == nullptr ||
+        !m_inputDevice->WasKeyPressed(ScreenshotKey))
+        return;
+    ++m_screenshotCount;
+    m_renderer->SaveScreenshot(ScreenshotPath(m_screenshotCount));
+}
+
+void CVexelApp2d::DrawFrame()
+{
+    if (m_renderer == nullptr || !m_renderer->BeginFrame())
+        return;
+    Render(m_renderer);
+    DrawConsole();
+    m_renderer->EndFrame();
+    m_renderer->Present(nullptr, nullptr);
+}
+
+void CVexelApp2d::DrawConsole()
+{
+    if (m_console.IsOpen())
+        m_console.Draw(m_renderer, m_clientHeight);
+}
+
+bool CVexelApp2d::InactivePass()
+{
+    if (!m_inactiveSeen)
+    {
+        m_inactiveSeen = true;
+        m_lastRepaintTick = GetTickCount();
+    }
+    MSG message{};
+    BOOL result = GetMessageA(&message, nullptr, 0, 0);
+    if (result == 0 || result == -1)
+    {
+        m_window = nullptr;
+        return false;
+    }
+    if (IsDialogMessageA(GetParent(message.hwnd), &message))
+        return false;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    if (GetTickCount() - m_lastRepaintTick > 1000)
+    {
+        if (m_window != nullptr)
+            InvalidateRect(m_window, nullptr, FALSE);
+        m_lastRepaintTick = GetTickCount();
+    }
+    return true;
+}
+
+void CVexelApp2d::ReleaseDevices()
+{
+    if (m_renderer != nullptr)
+        m_renderer->ReleaseResources();
+    DropRenderer();
+    DropSound();
+    DropMusic();
+    DropInput();
+}
+
+void CVexelApp2d::ShutDown()
+{
+    // The request stays set; the sequence itself runs once.
+    if (m_shutDownDone)
+        return;
+    m_shutDownDone = true;
+
+    Dispatch(MSG_SHUTTING_DOWN);
+    GetEventQueue()->SendEvent("App.Info.ShuttingDown", Event());
+
+    while (!m_stack.IsEmpty())
+        PopState();
+    GetAssetLoader()->DestroyRuntimeAssets();
+
+    ReleaseDevices();
+
+    IEnvironment* environment = GetEnvironment();
+    if (auto* loader = dynamic_cast<CAssetLoader*>(environment->GetService("AssetLoader")))
+    {
+        loader->ReleaseAll();
+        environment->RemoveService("AssetLoader");
+    }
+
+    GetEventQueue()->RemoveListener(&m_listener);
+    if (m_window != nullptr)
+        DestroyWindow(m_window);
+}

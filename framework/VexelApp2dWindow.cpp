@@ -1,0 +1,249 @@
+// The window: creation, the framework window procedure that feeds the
+// handler chain, the application's own message table and the splash.
+
+#include "framework/VexelApp2d.h"
+
+#include "framework/CommandLine.h"
+#include "framework/devices/RenderDevice.h"
+
+#include "platform/Environment.h"
+#include "platform/Gdi.h"
+#include "platform/Input.h"
+
+#include <cstdio>
+
+namespace
+{
+const char* const kWindowClass = "VexelAppClass";
+const char* const kHandlerName = "VexelApp2d";
+} // namespace
+
+bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
+                         const std::string& title, int splashBitmapId, int iconId, int menuId)
+{
+    m_clientWidth = width;
+    m_clientHeight = height;
+    m_bitsPerPixel = bitsPerPixel;
+    m_iconId = iconId;
+    m_splashBitmapId = splashBitmapId;
+    m_windowStyle = static_cast<int>(static_cast<DWORD>(style) | WS_CAPTION);
+
+    RECT outer;
+    SetRect(&outer, 0, 0, width, height);
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(m_windowStyle), menuId != 0, WS_EX_WINDOWEDGE);
+
+    m_arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = &CVexelApp2d::FrameworkWindowProc;
+    windowClass.hInstance = m_instance;
+    windowClass.hIcon = LoadIconA(m_instance, MAKEINTRESOURCEA(iconId));
+    windowClass.hCursor = m_arrowCursor;
+    windowClass.hbrBackground = nullptr;
+    windowClass.lpszMenuName = menuId != 0 ? MAKEINTRESOURCEA(menuId) : nullptr;
+    windowClass.lpszClassName = kWindowClass;
+    if (RegisterClassA(&windowClass) == 0)
+    {
+        LogMessage("RegisterClass failed");
+        std::fprintf(stderr, "The game window could not be opened: its window class could not be "
+                             "registered.\n");
+        return false;
+    }
+    m_classRegistered = true;
+
+    if (menuId != 0)
+        m_menu = LoadMenuA(m_instance, MAKEINTRESOURCEA(menuId));
+    HWND window = CreateWindowExA(0, kWindowClass, title.c_str(), static_cast<DWORD>(m_windowStyle),
+                                  0, 0, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                  m_menu, m_instance, this);
+    if (window == nullptr)
+    {
+        if (m_menu != nullptr)
+            DestroyMenu(m_menu);
+        m_menu = nullptr;
+        LogMessage("CreateWindow failed");
+        std::string reason = GetPlatformErrorText();
+        std::fprintf(stderr, "The game window could not be opened. %s\n",
+                     reason.empty() ? "The system gave no reason." : reason.c_str());
+        return false;
+    }
+
+    m_subclassManager.AddHandler(kHandlerName, this, &CVexelApp2d::HandlerCallback);
+    OnWindowCreated();
+    PaintSplash();
+    m_dispatcher.AddReceiver(&m_consoleCommands);
+    ReadCommandLine(GetCommandLineA(), m_commandLine, m_arguments, &m_logger);
+    LoadPlugins();
+
+    if (m_renderer == nullptr)
+    {
+        LogMessage("No Render Device");
+        ReportNoRenderer();
+        m_dispatcher.RemoveReceiver(&m_consoleCommands);
+        return false;
+    }
+    return true;
+}
+
+void CVexelApp2d::OnWindowCreated() {}
+
+void CVexelApp2d::SetWindowState(HWND window)
+{
+    m_window = window;
+    m_console.SetWindow(window);
+}
+
+LRESULT CVexelApp2d::FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+    {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (auto* app = static_cast<CVexelApp2d*>(create->lpCreateParams))
+        {
+            s_current = app;
+            app->SetWindowState(window);
+        }
+    }
+    CVexelApp2d* app = s_current;
+    if (app == nullptr)
+        return DefWindowProcA(window, message, wParam, lParam);
+    if (app->m_subclassManager.IsEmpty())
+        return app->WindowProc(window, message, wParam, lParam);
+    return app->m_subclassManager.Dispatch(window, message, wParam, lParam);
+}
+
+LRESULT CVexelApp2d::HandlerCallback(void* object, HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    return static_cast<CVexelApp2d*>(object)->WindowProc(window, message, wParam, lParam);
+}
+
+LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_CREATE:
+    {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        int x = (GetSystemMetrics(SM_CXSCREEN) - create->cx) / 2;
+        int y = (GetSystemMetrics(SM_CYSCREEN) - create->cy) / 2;
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        break;
+    }
+    case WM_DESTROY:
+        OnDestroy();
+        m_dispatcher.RemoveReceiver(&m_consoleCommands);
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+    case WM_EXITSIZEMOVE:
+        if (m_renderer != nullptr)
+        {
+            m_renderer->OnWindowChanged();
+            m_console.ResetFont();
+            Dispatch(MSG_WINDOW_CHANGED);
+        }
+        break;
+    case WM_ACTIVATE:
+        m_active = LOWORD(wParam) != 0;
+        break;
+    case WM_PAINT:
+        PaintWindow();
+        ValidateRect(window, nullptr);
+        return 1;
+    case WM_CLOSE:
+        // The shutdown sequence destroys the window once the pass is over.
+        RequestShutdown(0);
+        return 0;
+    case WM_ERASEBKGND:
+        if (m_renderer != nullptr)
+            return 1;
+        break;
+    case WM_GETICON:
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(static_cast<std::uintptr_t>(lParam)) == HTCLIENT)
+        {
+            SetCursor(m_showSystemCursor ? m_arrowCursor : nullptr);
+            return 1;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_F11)
+            m_console.Toggle(m_renderer != nullptr);
+        if (m_renderer == nullptr)
+            Invalidate();
+        break;
+    case WM_CHAR:
+        if (m_console.IsOpen())
+            m_console.OnChar(wParam, m_renderer != nullptr);
+        break;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_RETURN && m_renderer != nullptr)
+            GetEventQueue()->PostEvent("App.ToggleWindowMode", 0);
+        else if (wParam == VK_LEFT)
+        {
+            SwitchRenderer(nullptr);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CVexelApp2d::PaintWindow()
+{
+    if (m_renderer == nullptr)
+    {
+        if (m_console.IsOpen())
+            m_console.Draw(nullptr, m_clientHeight);
+        else
+            PaintSplash();
+        return;
+    }
+    DrawFrame();
+}
+
+void CVexelApp2d::PaintSplash()
+{
+    if (m_window == nullptr)
+        return;
+    RECT client;
+    GetClientRect(m_window, &client);
+    HDC dc = GetDC(m_window);
+    if (dc == nullptr)
+        return;
+
+    HBITMAP bitmap = m_splashBitmapId != 0
+                         ? LoadBitmapA(m_instance, MAKEINTRESOURCEA(m_splashBitmapId))
+                         : nullptr;
+    BITMAP size{};
+    if (bitmap != nullptr && GetObjectA(bitmap, sizeof(size), &size) != 0)
+    {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(source, bitmap);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.right - client.left, client.bottom - client.top, source, 0, 0,
+                   size.bmWidth, size.bmHeight, SRCCOPY);
+        SelectObject(source, previous);
+        DeleteDC(source);
+        ReleaseDC(m_window, dc);
+        DeleteObject(bitmap);
+        UpdateWindow(m_window);
+        return;
+    }
+    if (bitmap != nullptr)
+        DeleteObject(bitmap);
+
+    // No splash picture (or it could not be read): "loading..." on black.
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, "loading...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (previousFont != nullptr)
+        SelectObject(dc, previousFont);
+    ReleaseDC(m_window, dc);
+}

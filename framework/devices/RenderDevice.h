@@ -1,0 +1,89 @@
+#pragma once
+// The renderer plug-in's device, handed over by the library's GetInterface
+// and registered as the service "Renderer". Colours are 32-bit ARGB;
+// positions and sizes are pixels of the drawing surface, x to the right, y
+// downwards. Per frame: BeginFrame, drawing, EndFrame, Present. CreateDevice
+// comes first, Release last. The renderer builds the image, section and font
+// assets for the asset loader (found through the environment given to
+// CreateDevice) and destroys them again before the loader releases its
+// assets at shutdown.
+
+#include "framework/Environment.h"
+
+#include "platform/Win32Types.h"
+
+#include <cstdint>
+#include <string>
+
+struct RECT;
+struct SectionInfo;
+
+struct Viewport
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    float minDepth = 0.0f;
+    float maxDepth = 1.0f;
+};
+
+class IRenderDevice : public IService
+{
+public:
+    // false makes the program drop the plug-in again.
+    virtual bool CreateDevice(int width, int height, int bitsPerPixel, HWND window, bool fullscreen,
+                              IEnvironment* environment) = 0;
+    // Shuts the device down; its library is freed next.
+    virtual void Release() = 0;
+    // Called once at shutdown, before Release.
+    virtual void ReleaseResources() = 0;
+    // After each resize or move of the window; fonts made by
+    // CreateDefaultFont must be made again afterwards.
+    virtual void OnWindowChanged() = 0;
+
+    // false skips the frame: nothing may be drawn.
+    virtual bool BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    // Shows the frame; the program passes two nulls (the whole frame).
+    virtual void Present(const RECT* source, const RECT* destination) = 0;
+
+    virtual bool ToggleFullscreen() = 0;
+    virtual bool IsFullscreen() = 0;
+
+    // Drawing is clipped to the viewport.
+    virtual void SetViewport(const Viewport& viewport) = 0;
+    virtual Viewport GetViewport() = 0;
+    virtual int GetScreenWidth() = 0;
+    virtual int GetScreenHeight() = 0;
+
+    // A font handle, 0 while none could be made yet.
+    virtual int CreateDefaultFont() = 0;
+    // One line of text whose left edge, centre or right edge is at x and whose top is at y.
+    virtual void DrawTextLeft(int font, int x, int y, const std::string& text,
+                              std::uint32_t argb) = 0;
+    virtual void DrawTextCentered(int font, int x, int y, const std::string& text,
+                                  std::uint32_t argb) = 0;
+    virtual void DrawTextRight(int font, int x, int y, const std::string& text,
+                               std::uint32_t argb) = 0;
+
+    virtual void FillRect(int x, int y, int width, int height, std::uint32_t argb) = 0;
+    // The section with its top-left corner at (x, y), tinted by argb (the
+    // game passes 0xFFFF00FF). blend 1: alpha blending, which is all the
+    // program asks for.
+    virtual void DrawSection(int x, int y, const SectionInfo& section, std::uint32_t argb,
+                             int blend) = 0;
+    // The section scaled; the program passes 0 for flags and rotation
+    // (anchored at the top-left corner, unrotated).
+    virtual void DrawSectionScaled(int x, int y, const SectionInfo& section, int flags,
+                                   float scaleX, float scaleY, int rotation,
+                                   std::uint32_t argb) = 0;
+
+    // Writes the current frame to the file (the program names it shotN.tga).
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+
+    // An offset added to the positions of everything drawn (the GUI moves it
+    // around its drawing).
+    virtual void GetOrigin(int& x, int& y) = 0;
+    virtual void SetOrigin(int x, int y) = 0;
+};

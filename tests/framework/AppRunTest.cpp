@@ -1,0 +1,339 @@
+// Runs the framework's test program (tests/fixtures/app) headless in a
+// temporary program folder holding the test plug-ins chosen by each case,
+// and reads the journal the program and the plug-ins write.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kAllPlugins[] = {"gfxd3d.so",  "gfxplain.so", "sfxdev.so",
+                                   "tunedev.so", "tuneplay.so", "ctrldev.so"};
+
+std::vector<std::string> ReadLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::size_t PositionOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+std::size_t PositionOfPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
+                                                 [&](const std::string& line)
+                                                 { return line.rfind(prefix, 0) == 0; }) -
+                                    lines.begin());
+}
+
+// A program folder of its own: the test program, a real copy of the engine
+// library (the plug-in loader looks beside it too) and the plug-ins named.
+class ProgramFolder
+{
+public:
+    // plugins maps the file name in the folder to the fixture file copied there.
+    explicit ProgramFolder(const std::map<std::string, std::string>& plugins)
+    {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_folder = fs::temp_directory_path() /
+                   ("korvex-app-" + name + "-" + std::to_string(std::random_device{}()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::path source = KORVEX_PLUGIN_PROGRAM_DIR;
+        for (const char* file : {"testapp", "libkorvex.so"})
+            fs::copy_file(source / file, m_folder / file);
+        for (const auto& [target, fixture] : plugins)
+            fs::copy_file(source / fixture, m_folder / target);
+    }
+    ~ProgramFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    void Write(const std::string& file, const std::string& text) const
+    {
+        std::ofstream(m_folder / file, std::ios::binary) << text;
+    }
+
+    // Runs the program with the variables (NAME=value ...); returns its exit status.
+    int Run(const std::string& variables = "KORVEX_TEST_CLOSE_FRAME=5")
+    {
+        std::string command = "cd '" + m_folder.string() + "' && env SDL_VIDEODRIVER=dummy " +
+                              "SDL_AUDIODRIVER=dummy KORVEX_TEST_JOURNAL=journal.txt " + variables +
+                              " ./testapp 2> stderr.txt";
+        return std::system(command.c_str());
+    }
+
+    std::vector<std::string> Journal() const { return ReadLines(m_folder / "journal.txt"); }
+    std::string Stderr() const { return ReadText(m_folder / "stderr.txt"); }
+    const fs::path& Path() const { return m_folder; }
+
+private:
+    fs::path m_folder;
+};
+
+std::map<std::string, std::string> AllPlugins()
+{
+    std::map<std::string, std::string> plugins;
+    for (const char* file : kAllPlugins)
+        plugins[file] = file;
+    return plugins;
+}
+} // namespace
+
+TEST(AppRun, CloseRunsTheShutdownSequenceInOrderAndF3WritesNumberedShots)
+{
+    ProgramFolder program(AllPlugins());
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=8 KORVEX_TEST_F3_FRAMES=2,3,5"), 0);
+    std::vector<std::string> journal = program.Journal();
+
+    ASSERT_TRUE(Has(journal, "app Create true windowed"));
+    for (int shot = 1; shot <= 3; ++shot)
+    {
+        fs::path file = program.Path() / ("shot" + std::to_string(shot) + ".tga");
+        EXPECT_TRUE(Has(journal, "gfxd3d SaveScreenshot " + file.string())) << shot;
+        EXPECT_TRUE(fs::exists(file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(program.Path() / "shot4.tga"));
+
+    // States first, then the devices renderer, sound, music, input, then the
+    // assets, and only then the window.
+    const char* const order[] = {"event App.Info.ShuttingDown",
+                                 "state Exit",
+                                 "gfxd3d ReleaseResources",
+                                 "gfxd3d Release",
+                                 "sfxdev Release",
+                                 "tunedev Release",
+                                 "ctrldev Release",
+                                 "removed AssetLoader",
+                                 "app OnDestroy",
+                                 "app Run 0 accelerated"};
+    std::size_t previous = 0;
+    for (const char* line : order)
+    {
+        std::size_t position = PositionOf(journal, line);
+        ASSERT_LT(position, journal.size()) << "missing: " << line;
+        EXPECT_GE(position, previous) << line << " out of order";
+        previous = position;
+    }
+    // The shutdown sequence runs once although the request stays set.
+    for (const char* once : {"state Exit", "event App.Info.ShuttingDown", "app OnDestroy"})
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), once), 1) << once;
+}
+
+TEST(AppRun, WindowThatCannotOpenIsExplainedOnStderr)
+{
+    ProgramFolder program(AllPlugins());
+    ASSERT_EQ(program.Run("SDL_VIDEODRIVER=nosuchdriver"), 0);
+    std::vector<std::string> journal = program.Journal();
+    EXPECT_TRUE(Has(journal, "log CreateWindow failed"));
+    EXPECT_FALSE(Has(journal, "gfxd3d GetInterface"));
+    std::string error = program.Stderr();
+    EXPECT_EQ(error.rfind("The game window could not be opened. ", 0), 0u) << error;
+    EXPECT_NE(error.find("nosuchdriver"), std::string::npos) << error;
+}
+
+struct RendererCase
+{
+    const char* name;
+    std::map<std::string, std::string> replace; // file in the folder -> fixture ("" removes)
+    const char* variables;
+    bool started;
+    const char* gfxd3dLine; // expected journal line of gfxd3d, or ""
+};
+
+void PrintTo(const RendererCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class AppRendererFallback : public testing::TestWithParam<RendererCase>
+{
+};
+
+TEST_P(AppRendererFallback, FallsBackToThePlainRendererOrSaysWhyNot)
+{
+    const RendererCase& test = GetParam();
+    std::map<std::string, std::string> plugins = AllPlugins();
+    for (const auto& [file, fixture] : test.replace)
+    {
+        if (*fixture.c_str() == '\0')
+            plugins.erase(file);
+        else
+            plugins[file] = fixture;
+    }
+    ProgramFolder program(plugins);
+    ASSERT_EQ(program.Run(std::string("KORVEX_TEST_CLOSE_FRAME=3 ") + test.variables), 0);
+    std::vector<std::string> journal = program.Journal();
+
+    if (*test.gfxd3dLine != '\0')
+    {
+        EXPECT_TRUE(Has(journal, test.gfxd3dLine));
+    }
+    if (test.started)
+    {
+        EXPECT_TRUE(Has(journal, "gfxplain CreateDevice 640 480 16 windowed env"));
+        EXPECT_TRUE(Has(journal, "app Run 0 plain"));
+        EXPECT_TRUE(program.Stderr().empty()) << program.Stderr();
+        return;
+    }
+    EXPECT_TRUE(Has(journal, "log No Render Device"));
+    EXPECT_TRUE(Has(journal, "app Create false windowed"));
+    EXPECT_FALSE(Has(journal, "app InitInstance"));
+    // No sound, music or input plug-in is loaded without a renderer.
+    EXPECT_FALSE(Has(journal, "sfxdev GetInterface"));
+    std::string error = program.Stderr();
+    EXPECT_NE(error.find("no renderer plug-in could be loaded"), std::string::npos) << error;
+    EXPECT_NE(error.find("gfxd3d.dll"), std::string::npos) << error;
+    EXPECT_NE(error.find("gfxplain.dll"), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppRendererFallback,
+    testing::Values(
+        RendererCase{"Missing", {{"gfxd3d.so", ""}}, "", true, ""},
+        RendererCase{"NoGetInterface", {{"gfxd3d.so", "noexport.so"}}, "", true, ""},
+        RendererCase{"NotALibrary", {{"gfxd3d.so", "notlibrary.so"}}, "", true, ""},
+        RendererCase{"GetInterfaceNull",
+                     {},
+                     "KORVEX_TEST_FAIL=gfxd3d.GetInterface",
+                     true,
+                     "gfxd3d GetInterface"},
+        RendererCase{"CreateDeviceFails",
+                     {},
+                     "KORVEX_TEST_FAIL=gfxd3d.CreateDevice",
+                     true,
+                     "gfxd3d Release"},
+        RendererCase{
+            "NoneAtAll", {{"gfxd3d.so", ""}, {"gfxplain.so", "notlibrary.so"}}, "", false, ""}),
+    [](const testing::TestParamInfo<RendererCase>& item) { return std::string(item.param.name); });
+
+TEST(AppRun, ToggleAccelerationWhileTheAcceleratedRendererFailsKeepsThePlainOne)
+{
+    ProgramFolder program(AllPlugins());
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=6 KORVEX_TEST_TOGGLE_FRAME=2 "
+                          "KORVEX_TEST_FAIL=gfxd3d.CreateDevice"),
+              0);
+    std::vector<std::string> journal = program.Journal();
+    auto count = [&](const std::string& line)
+    { return std::count(journal.begin(), journal.end(), line); };
+    // Once at start, once for the toggle; the plain renderer takes over both times.
+    EXPECT_EQ(count("gfxd3d CreateDevice 640 480 16 windowed env"), 2);
+    EXPECT_EQ(count("gfxplain CreateDevice 640 480 16 windowed env"), 2);
+    EXPECT_TRUE(Has(journal, "app Run 0 plain"));
+}
+
+TEST(AppRun, AltLeftDropsTheRendererAndTheLoopGoesOnWithoutIt)
+{
+    ProgramFolder program(AllPlugins());
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=6 KORVEX_TEST_ALTLEFT_FRAME=2"), 0);
+    std::vector<std::string> journal = program.Journal();
+    std::size_t release = PositionOf(journal, "gfxd3d Release");
+    ASSERT_LT(release, journal.size());
+    EXPECT_LT(release, PositionOf(journal, "app frame without renderer"));
+    EXPECT_LT(PositionOf(journal, "app frame without renderer"), PositionOf(journal, "state Exit"));
+    // Released once, by Alt+Left; the shutdown finds no renderer left.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "gfxd3d ReleaseResources"), 0);
+    EXPECT_TRUE(Has(journal, "app Run 0 accelerated"));
+}
+
+struct ConfigCase
+{
+    const char* name;
+    const char* config;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+void PrintTo(const ConfigCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class AppEngineConfig : public testing::TestWithParam<ConfigCase>
+{
+};
+
+TEST_P(AppEngineConfig, ChoosesWindowModeAndPlugins)
+{
+    const ConfigCase& test = GetParam();
+    ProgramFolder program(AllPlugins());
+    program.Write("korvex.cfg", test.config);
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=2"), 0);
+    std::vector<std::string> journal = program.Journal();
+    for (const std::string& line : test.present)
+        EXPECT_TRUE(Has(journal, line)) << "missing: " << line;
+    for (const std::string& line : test.absent)
+        EXPECT_FALSE(Has(journal, line)) << "unexpected: " << line;
+}
+
+TEST(AppRun, MissingSoundLibraryFromTheConfigurationGivesWayToTheDefault)
+{
+    ProgramFolder program(AllPlugins());
+    program.Write("korvex.cfg", "<KorvexConfig><Sound>nosuchsound</Sound></KorvexConfig>");
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=2"), 0);
+    std::vector<std::string> journal = program.Journal();
+    std::size_t failed = PositionOfPrefix(journal, "log Plug-in nosuchsound.dll not loaded: ");
+    ASSERT_LT(failed, journal.size());
+    EXPECT_LT(failed, PositionOf(journal, "gfxd3d GetInterface"));
+    EXPECT_LT(PositionOf(journal, "gfxd3d GetInterface"), PositionOf(journal, "sfxdev Init 16"));
+    EXPECT_TRUE(Has(journal, "sfxdev Release"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppEngineConfig,
+    testing::Values(
+        ConfigCase{"FullScreen",
+                   "<KorvexConfig><2dRenderer/></KorvexConfig>",
+                   {"gfxd3d CreateDevice 640 480 16 fullscreen env", "app Create true fullscreen"},
+                   {}},
+        ConfigCase{"NamedPlugins",
+                   "<KorvexConfig><Sound>sfxdev.wav</Sound><Music>tuneplay</Music></KorvexConfig>",
+                   {"sfxdev Init 16", "tuneplay Init"},
+                   {"tunedev GetInterface"}},
+        // The silent music device counts: no default music plug-in is tried.
+        ConfigCase{"MissingMusicLibrary",
+                   "<KorvexConfig><Music>nosuchmusic</Music></KorvexConfig>",
+                   {"sfxdev Init 16"},
+                   {"tunedev GetInterface", "tuneplay GetInterface"}},
+        ConfigCase{"NameLeavingTheFolder",
+                   "<KorvexConfig><Sound>../tuneplay</Sound></KorvexConfig>",
+                   {"log korvex.cfg: Sound names a plug-in outside the program folder "
+                    "(../tuneplay), ignored",
+                    "sfxdev Init 16"},
+                   {"tuneplay Init"}},
+        ConfigCase{"Garbage", "\x01\xff<<<KorvexConfig", {"app Create true windowed"}, {}}),
+    [](const testing::TestParamInfo<ConfigCase>& item) { return std::string(item.param.name); });
