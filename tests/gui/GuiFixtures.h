@@ -1,0 +1,121 @@
+#pragma once
+// Small stand-ins for the GUI tests: widgets that write what happens to them
+// into a shared journal, a renderer that writes its calls there too, and an
+// input device whose Shift key the test holds down.
+
+#include "framework/devices/InputDevice.h"
+#include "framework/devices/RenderDevice.h"
+#include "gui/ComponentDisplayer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Journal = std::vector<std::string>;
+
+std::string EventName(std::uint32_t type);
+
+// A leaf: a tab stop by default, answers events with `answer` and notes
+// "name:EVENT(x,y)" for positional events, "name:EVENT" for the others.
+class TestButton : public CComponent
+{
+public:
+    TestButton(std::string name, Journal* journal, int x, int y, int width, int height);
+    ~TestButton() override;
+
+    bool HandleEvent(GUIEvent* event) override;
+    void Draw(CAbstractComponentDisplayer* displayer) override;
+    void DrawClient(CAbstractComponentDisplayer* displayer) override;
+    void ReceiveNotification(int code, CComponent* other) override;
+    void Update(int time) override;
+
+    std::string name;
+    Journal* journal;
+    bool answer = true;
+    bool noteUpdates = false;
+    // Runs after the event was noted; its result, when set, replaces `answer`.
+    std::function<bool(GUIEvent&)> hook;
+    // Counts destructions of every TestButton and TestPanel.
+    static int destroyed;
+
+protected:
+    void Note(const GUIEvent& event);
+};
+
+// A container with a border: its client area is inset by `border` on each
+// side, and it routes mouse events on to its children.
+class TestPanel : public TestButton
+{
+public:
+    TestPanel(std::string name, Journal* journal, int x, int y, int width, int height, int border);
+
+    bool HandleEvent(GUIEvent* event) override;
+};
+
+// Notes every call that matters to the GUI, in the journal it shares with
+// the widgets, and reads back what it was given.
+class RecordingRenderer : public IRenderDevice
+{
+public:
+    explicit RecordingRenderer(Journal* journal) : m_journal(journal) {}
+
+    void SetViewport(const Viewport& viewport) override;
+    Viewport GetViewport() override { return m_viewport; }
+    void SetOrigin(int x, int y) override;
+    void GetOrigin(int& x, int& y) override
+    {
+        x = m_originX;
+        y = m_originY;
+    }
+    int GetScreenWidth() override { return 640; }
+    int GetScreenHeight() override { return 480; }
+
+    bool CreateDevice(int, int, int, HWND, bool, IEnvironment*) override { return true; }
+    void Release() override {}
+    void ReleaseResources() override {}
+    void OnWindowChanged() override {}
+    bool BeginFrame() override { return true; }
+    void EndFrame() override {}
+    void Present(const RECT*, const RECT*) override {}
+    bool ToggleFullscreen() override { return false; }
+    bool IsFullscreen() override { return false; }
+    int CreateDefaultFont() override { return 0; }
+    void DrawTextLeft(int, int, int, const std::string&, std::uint32_t) override {}
+    void DrawTextCentered(int, int, int, const std::string&, std::uint32_t) override {}
+    void DrawTextRight(int, int, int, const std::string&, std::uint32_t) override {}
+    void FillRect(int, int, int, int, std::uint32_t) override {}
+    void DrawSection(int, int, const SectionInfo&, std::uint32_t, int) override {}
+    void DrawSectionScaled(int, int, const SectionInfo&, int, float, float, int,
+                           std::uint32_t) override
+    {
+    }
+    bool SaveScreenshot(const std::string&) override { return false; }
+
+private:
+    Journal* m_journal;
+    Viewport m_viewport{0, 0, 640, 480, 0.0f, 1.0f};
+    int m_originX = 0;
+    int m_originY = 0;
+};
+
+class FakeInput : public IInputDevice
+{
+public:
+    bool shift = false;
+
+    bool IsShiftDown() override { return shift; }
+    bool Init(IEnvironment*, HWND) override { return true; }
+    bool Release() override { return true; }
+    void InputUpdate(float) override {}
+    bool WasKeyPressed(int) override { return false; }
+    int KeyToBinding(int) override { return 0; }
+    bool IsBindingDown(int) override { return false; }
+    bool WasBindingPressed(int) override { return false; }
+    int GetPressedBinding() override { return 0; }
+    bool AcceptBinding(int) override { return false; }
+    void ConfirmBinding(int) override {}
+    std::string GetBindingName(int) override { return {}; }
+};
+
+GUIEvent MakeEvent(std::uint32_t type, int x = 0, int y = 0, std::uint32_t buttons = 0);
+GUIEvent MakeKey(std::uint32_t type, int key);
