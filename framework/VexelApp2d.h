@@ -23,6 +23,7 @@
 #include "framework/ConsoleCommands.h"
 #include "framework/EventQueue.h"
 #include "framework/GlobalRegistry.h"
+#include "framework/GuiRoot.h"
 #include "framework/Logger.h"
 #include "framework/MessageDispatcher.h"
 #include "framework/StateStack.h"
@@ -181,9 +182,17 @@ protected:
     void ShutDown();
     void PaintSplash();
 
-    // Called by Create once the window exists, before the splash: the place
-    // for objects that need the window (the GUI's displayer, for instance).
+    // Called by Create once the window exists and the GUI root is made,
+    // before the splash: the place for objects that need the window.
     virtual void OnWindowCreated();
+    // The GUI root (null when no GUI is linked); a game's Render draws it
+    // after its states with DrawGui.
+    IGuiRoot* GetGuiRoot() const { return m_gui; }
+    void DrawGui(IRenderDevice* renderer)
+    {
+        if (m_gui != nullptr)
+            m_gui->DrawGui(renderer);
+    }
 
     // korvex.cfg, then the default plug-ins.
     void LoadPlugins();
@@ -234,7 +243,6 @@ private:
     void ReleaseDevices();
     ISoundDevice* InstallSilentSound();
     IMusicDevice* InstallSilentMusic();
-    void NotePluginFailure(const char* fileName);
     void Dispatch(int type, int param1 = 0);
     void Invalidate();
     void DrawConsole();
@@ -292,6 +300,7 @@ private:
     int m_splashBitmapId = 0;
 
     IRenderDevice* m_renderer = nullptr;
+    IGuiRoot* m_gui = nullptr;
     ISoundDevice* m_soundDevice = nullptr;
     IMusicDevice* m_musicDevice = nullptr;
     IInputDevice* m_inputDevice = nullptr;

@@ -112,6 +112,8 @@ void CVexelApp2d::ActivePass()
     TakeScreenshotOnRequest();
     m_stack.UpdateFrame(elapsed);
     UpdateFrame(elapsed);
+    if (m_gui != nullptr)
+        m_gui->UpdateGui(static_cast<int>(now * 1000.0f));
     DeliverPending();
     DrawFrame();
 }

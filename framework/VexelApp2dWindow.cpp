@@ -69,6 +69,7 @@ bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
     }
 
     m_subclassManager.AddHandler(kHandlerName, this, &CVexelApp2d::HandlerCallback);
+    m_gui = CreateGuiRoot();
     OnWindowCreated();
     PaintSplash();
     m_dispatcher.AddReceiver(&m_consoleCommands);
@@ -170,7 +171,11 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_KEYDOWN:
         if (wParam == VK_F11)
+        {
             m_console.Toggle(m_renderer != nullptr);
+            if (m_gui != nullptr)
+                m_gui->SetInputConnected(!m_console.IsOpen());
+        }
         if (m_renderer == nullptr)
             Invalidate();
         break;

@@ -92,6 +92,30 @@ void CComponentDisplayer::OnServiceRemoved(const std::string& name, IService* se
         m_renderer = nullptr;
 }
 
+void CComponentDisplayer::DrawGui(IRenderDevice* renderer)
+{
+    SetRenderer(renderer);
+    if (renderer == nullptr)
+        return;
+    SetRootSize(renderer->GetScreenWidth(), renderer->GetScreenHeight());
+    DrawTree();
+}
+
+void CComponentDisplayer::SetInputConnected(bool connected)
+{
+    if (connected)
+        ConnectInput();
+    else
+        DisconnectInput();
+}
+
+namespace
+{
+// The application creates the root through the framework, which knows no GUI headers.
+const bool g_factoryRegistered =
+    (SetGuiRootFactory([]() -> IGuiRoot* { return GetComponentDisplayer(); }), true);
+} // namespace
+
 CComponentDisplayer* GetComponentDisplayer()
 {
     static CComponentDisplayer displayer;

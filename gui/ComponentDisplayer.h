@@ -21,6 +21,7 @@
 // Main thread only.
 
 #include "framework/Environment.h"
+#include "framework/GuiRoot.h"
 #include "framework/MessageDispatcher.h"
 #include "gui/Component.h"
 
@@ -158,7 +159,7 @@ private:
     CMessageDispatcher* m_windowFrame = nullptr;
 };
 
-class CComponentDisplayer : public CAbstractComponentDisplayer
+class CComponentDisplayer : public CAbstractComponentDisplayer, public IGuiRoot
 {
 public:
     // Registers itself as the service "GUI".
@@ -180,6 +181,11 @@ public:
 
     // A renderer that leaves the service registry is forgotten.
     void OnServiceRemoved(const std::string& name, IService* service) override;
+
+    // The main loop's view of the root.
+    void UpdateGui(int timeMs) override { UpdateTree(timeMs); }
+    void DrawGui(IRenderDevice* renderer) override;
+    void SetInputConnected(bool connected) override;
 
 private:
     IRenderDevice* m_renderer = nullptr;

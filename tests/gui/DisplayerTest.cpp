@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 int Packed(int x, int y)
@@ -362,3 +364,26 @@ TEST(DisplayerFont, AssetsLoadedWithoutLoaderIsLogged)
     EXPECT_EQ(gui.GetDefaultFont(), 0);
 }
 } // namespace
+
+// The application's view of the root ---------------------------------------------
+
+TEST(GuiRoot, TheFrameworkReachesTheDisplayerThroughItsFactory)
+{
+    IGuiRoot* root = CreateGuiRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root, static_cast<IGuiRoot*>(GetComponentDisplayer()));
+
+    Journal journal;
+    RecordingRenderer renderer(&journal);
+    TestButton* button = new TestButton("B", &journal, 5, 5, 10, 10);
+    GetComponentDisplayer()->AddChild(button);
+    journal.clear();
+    root->DrawGui(&renderer);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "B.frame"), journal.end());
+    EXPECT_EQ(GetComponentDisplayer()->GetRenderer(), &renderer);
+
+    root->DrawGui(nullptr); // a frame without renderer draws nothing and must not crash
+    GetComponentDisplayer()->RemoveChild(button);
+    GetComponentDisplayer()->FlushRemoved();
+    GetEnvironment()->RemoveService("GUI");
+}
