@@ -6,6 +6,7 @@
 #include "imaging/ImageLoader.h"
 
 #include "platform/Clock.h"
+#include "platform/Files.h"
 
 namespace
 {

@@ -68,6 +68,9 @@ BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* security);
 // longer than the buffer is cut, zero-terminated, and reported with size and
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// The program's own module for a null name; other names are not found
+// (ERROR_MOD_NOT_FOUND: libraries are reached through LoadLibraryA).
+HMODULE GetModuleHandleA(LPCSTR moduleName);
 
 // The separator this system's own paths are built with.
 constexpr char NativePathSeparator = '/';

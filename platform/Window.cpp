@@ -688,17 +688,6 @@ int GetSystemMetrics(int index)
     return index == SM_CXSCREEN ? mode.w : mode.h;
 }
 
-HMODULE GetModuleHandleA(LPCSTR moduleName)
-{
-    // Only the program itself is a module here; any distinct address will do.
-    static char program;
-    if (moduleName != nullptr)
-    {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HMODULE>(&program);
-}
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {

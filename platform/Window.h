@@ -315,13 +315,13 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 // There are no dialogs: always FALSE.
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
-// SM_CXSCREEN, SM_CYSCREEN: the size of the first SDL display (640 x 480
+// SM_CXSCREEN, SM_CYSCREEN: the size of the first SDL display (1024 x 768
 // under the dummy video driver), starting SDL video if it is not yet
 // running; 0 when it cannot be started or for another index.
 int GetSystemMetrics(int index);
 // Null name: the handle of the program. Other modules are not known (null,
 // ERROR_MOD_NOT_FOUND).
-HMODULE GetModuleHandleA(LPCSTR moduleName);
+
 
 // Painting. A window with an invalid region gets WM_PAINT from GetMessageA or
 // PeekMessageA when nothing else is waiting for it (posted messages, SDL

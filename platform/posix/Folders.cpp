@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Library.h"
 
 #include "platform/posix/KernelObject.h"
 
@@ -59,9 +60,25 @@ BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* /*security*/)
     return TRUE;
 }
 
+namespace
+{
+// Only the program itself is a module here; any distinct address will do.
+char g_programModule;
+} // namespace
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    if (moduleName != nullptr)
+    {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HMODULE>(&g_programModule);
+}
+
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
-    if (module != nullptr)
+    if (module != nullptr && module != GetModuleHandleA(nullptr))
     {
         // Only the executable itself is known here.
         SetLastError(ERROR_INVALID_HANDLE);

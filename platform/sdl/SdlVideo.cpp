@@ -49,7 +49,8 @@ void StopVideo()
 {
     if (!g_running)
         return;
-    WindowDirectory::RemoveMessageSource(&SdlEventSource());
+    // Runs at exit, when the message loop's own state may be gone already:
+    // the source stays registered but finds video stopped and does nothing.
     for (HCURSOR__* c : {&g_arrow, &g_wait})
     {
         if (c->cursor != nullptr)

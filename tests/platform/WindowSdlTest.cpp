@@ -1,6 +1,7 @@
 // Windows shown through SDL: when they get an SDL window, activation,
 // geometry, the procedure field, painting and the wait for SDL events.
 
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "tests/platform/SdlTestWindow.h"
 
