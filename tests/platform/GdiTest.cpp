@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Gdi.h"
 #include "tests/platform/SdlTestWindow.h"
+#include "tests/support/ForeignLeaks.h"
 
 #include <unistd.h>
 
@@ -258,6 +259,7 @@ TEST_P(GdiRendererTest, GdiAndARendererTakeTurnsOnOneWindow)
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && std::string(SDL_GetCurrentVideoDriver()) != GetParam())
         GTEST_SKIP() << "video already runs with another driver in this process";
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", GetParam(), 1), 0);
+    IgnoreForeignLeaks glDriver;
     HWND window = CreateSplashWindow();
     ASSERT_NE(window, nullptr) << GetPlatformErrorText();
     SDL_Window* sdl = GetSdlWindow(window);
