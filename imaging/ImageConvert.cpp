@@ -400,9 +400,14 @@ VECTOR_LOOP void X1555To4444(const Job& j)
 
 // ---- from IF_R5G6B5 ----
 
-VECTOR_LOOP void R565ToA1555(const Job& j)
+VECTOR_LOOP void R565ToX1555(const Job& j)
 {
     Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, From565To555(Load16(s))); });
+}
+// A 5-6-5 pixel is opaque: bit 15 set, as every other colour source sets it.
+VECTOR_LOOP void R565ToA1555(const Job& j)
+{
+    Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, From565To555(Load16(s)) | 0x8000); });
 }
 VECTOR_LOOP void R565ToA1555Key(const Job& j)
 {
@@ -411,7 +416,7 @@ VECTOR_LOOP void R565ToA1555Key(const Job& j)
                {
                    u32 p = Load16(s);
                    u32 old = Load16(d);
-                   Store16(d, p == k ? old : From565To555(p));
+                   Store16(d, p == k ? old : From565To555(p) | 0x8000);
                });
 }
 
@@ -641,7 +646,7 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         case IF_A1R5G5B5:
             return useKey ? R565ToA1555Key : R565ToA1555;
         case IF_X1R5G5B5:
-            return R565ToA1555;
+            return R565ToX1555;
         default:
             return nullptr;
         }

@@ -177,7 +177,7 @@ const Case cases[] = {
     {"X555 white to 4444", IF_X1R5G5B5, {0xFF, 0x7F}, IF_A4R4G4B4, false, 0, {0xFF, 0xFF}},
 
     // from IF_R5G6B5
-    {"565 to 1555: bit 15 clear", IF_R5G6B5, {0xAA, 0x11}, IF_A1R5G5B5, false, 0, {0xCA, 0x08}},
+    {"565 to 1555: opaque", IF_R5G6B5, {0xAA, 0x11}, IF_A1R5G5B5, false, 0, {0xCA, 0x88}},
     {"565 key to 1555 keyed: unwritten",
      IF_R5G6B5,
      {0x1F, 0xF8},
@@ -185,7 +185,7 @@ const Case cases[] = {
      true,
      Magenta,
      {Unwritten, Unwritten}},
-    {"565 colour to 1555 keyed", IF_R5G6B5, {0xAA, 0x11}, IF_A1R5G5B5, true, Magenta, {0xCA, 0x08}},
+    {"565 colour to 1555 keyed", IF_R5G6B5, {0xAA, 0x11}, IF_A1R5G5B5, true, Magenta, {0xCA, 0x88}},
     {"565 white to X555", IF_R5G6B5, {0xFF, 0xFF}, IF_X1R5G5B5, true, 0xFFFFFF, {0xFF, 0x7F}},
 
     // from IF_R8G8B8
