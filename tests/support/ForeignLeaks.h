@@ -22,6 +22,9 @@ public:
 #if defined(KORVEX_HAS_LSAN)
     IgnoreForeignLeaks() { __lsan_disable(); }
     ~IgnoreForeignLeaks() { __lsan_enable(); }
+#else
+    IgnoreForeignLeaks() {}
+    ~IgnoreForeignLeaks() {}
 #endif
     IgnoreForeignLeaks(const IgnoreForeignLeaks&) = delete;
     IgnoreForeignLeaks& operator=(const IgnoreForeignLeaks&) = delete;
