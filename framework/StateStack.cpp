@@ -125,21 +125,21 @@ bool CStateStack::ResolveTarget(StateRequest request, const Event& event, CAppSt
     return true;
 }
 
-bool CStateStack::Apply(StateRequest request, const Event& event)
+bool CStateStack::ApplyTo(IStateTarget& target, StateRequest request, const Event& event)
 {
-    CAppState* target = nullptr;
-    if (!ResolveTarget(request, event, target))
+    CAppState* state = nullptr;
+    if (!ResolveTarget(request, event, state))
         return false;
     switch (request)
     {
     case StateRequest::Change:
-        ChangeState(target);
+        target.ChangeState(state);
         break;
     case StateRequest::Push:
-        PushState(target);
+        target.PushState(state);
         break;
     case StateRequest::PushOnStack:
-        PushStateOnStack(target);
+        target.PushStateOnStack(state);
         break;
     }
     return true;

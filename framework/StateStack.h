@@ -3,8 +3,7 @@
 // one and forwards its state operations (HandleMessage, PushState, PopState,
 // ChangeState, PushStateOnStack, RemoveStateFromStack) to it; its listener
 // for "App.ChangeState", "App.PushState" and "App.PushStateOnStack" calls
-// Apply (or ResolveTarget and then its own operation), and "App.PopState"
-// calls PopState.
+// ApplyTo with itself as the target, and "App.PopState" calls PopState.
 //
 // Every change is announced on the event queue with the state's name as
 // text: "App.StateInitialized", "App.StateExited", "App.StatePushedOnStack",
@@ -28,7 +27,20 @@ enum class StateRequest
     PushOnStack,
 };
 
-class CStateStack
+// The operations a state event can ask for. The stack has them, and so has
+// the application, whose overrides must see every change made by an event.
+class IStateTarget
+{
+public:
+    virtual void PushState(CAppState* state) = 0;
+    virtual void ChangeState(CAppState* state) = 0;
+    virtual void PushStateOnStack(CAppState* state) = 0;
+
+protected:
+    ~IStateTarget() = default;
+};
+
+class CStateStack : public IStateTarget
 {
 public:
     explicit CStateStack(CEventQueue* queue = GetEventQueue());
@@ -42,14 +54,14 @@ public:
 
     // The top state gets OnCovered, state goes on top and gets Init. Null
     // does nothing.
-    void PushState(CAppState* state);
+    void PushState(CAppState* state) override;
     // The top state comes off, gets Exit and is deleted; the new top gets
     // OnUncovered unless a ChangeState is under way. Empty does nothing.
     void PopState();
     // PopState, then PushState; with null it only pops.
-    void ChangeState(CAppState* state);
+    void ChangeState(CAppState* state) override;
     // Puts state on top without Init or OnCovered.
-    void PushStateOnStack(CAppState* state);
+    void PushStateOnStack(CAppState* state) override;
     // Takes every occurrence of state off the stack without Exit and without
     // deleting it; the event is posted even when the state was not on it.
     void RemoveStateFromStack(CAppState* state);
@@ -61,9 +73,10 @@ public:
     // event's table plus those of the text. An unregistered name logs a
     // warning with the whole text and yields false.
     static bool ResolveTarget(StateRequest request, const Event& event, CAppState*& target);
-    // ResolveTarget, then the matching operation of this stack; false (and no
+    // ResolveTarget, then the matching operation of target; false (and no
     // change) for an unregistered name.
-    bool Apply(StateRequest request, const Event& event);
+    static bool ApplyTo(IStateTarget& target, StateRequest request, const Event& event);
+    bool Apply(StateRequest request, const Event& event) { return ApplyTo(*this, request, event); }
 
     // The main loop's calls: the fixed step goes to the top state only; every
     // state gets the frame, bottom first, the top one with the real elapsed

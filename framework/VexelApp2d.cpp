@@ -142,11 +142,11 @@ bool CVexelApp2d::CAppListener::OnEvent(const Event& event)
 bool CVexelApp2d::OnAppEvent(const Event& event)
 {
     if (event.id == m_changeStateId)
-        ApplyStateEvent(StateRequest::Change, event);
+        CStateStack::ApplyTo(*this, StateRequest::Change, event);
     else if (event.id == m_pushStateId)
-        ApplyStateEvent(StateRequest::Push, event);
+        CStateStack::ApplyTo(*this, StateRequest::Push, event);
     else if (event.id == m_pushStateOnStackId)
-        ApplyStateEvent(StateRequest::PushOnStack, event);
+        CStateStack::ApplyTo(*this, StateRequest::PushOnStack, event);
     else if (event.id == m_popStateId)
         PopState();
     else if (event.id == m_shutDownId)
@@ -166,26 +166,6 @@ bool CVexelApp2d::OnAppEvent(const Event& event)
     return true;
 }
 
-// Resolves the target first and then calls the application's own (virtual)
-// operation, so that a derived application's override sees the change.
-void CVexelApp2d::ApplyStateEvent(StateRequest request, const Event& event)
-{
-    CAppState* target = nullptr;
-    if (!CStateStack::ResolveTarget(request, event, target))
-        return;
-    switch (request)
-    {
-    case StateRequest::Change:
-        ChangeState(target);
-        break;
-    case StateRequest::Push:
-        PushState(target);
-        break;
-    case StateRequest::PushOnStack:
-        PushStateOnStack(target);
-        break;
-    }
-}
 
 float CVexelApp2d::GetAbsoluteTime()
 {

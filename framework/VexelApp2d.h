@@ -40,7 +40,7 @@ class ISoundDevice;
 class IMusicDevice;
 class IInputDevice;
 
-class CVexelApp2d
+class CVexelApp2d : public IStateTarget
 {
 public:
     // The length of one fixed step and the most steps one pass may run.
@@ -60,10 +60,10 @@ public:
 
     // The state stack's operations (see StateStack.h).
     virtual bool HandleMessage(const AppMessage& message);
-    virtual void PushState(CAppState* state);
+    void PushState(CAppState* state) override;
     virtual void PopState();
-    virtual void ChangeState(CAppState* state);
-    virtual void PushStateOnStack(CAppState* state);
+    void ChangeState(CAppState* state) override;
+    void PushStateOnStack(CAppState* state) override;
     virtual void RemoveStateFromStack(CAppState* state);
 
     // Builds the splines and animations of the asset project.
@@ -233,7 +233,6 @@ private:
                                    LPARAM lParam);
 
     bool OnAppEvent(const Event& event);
-    void ApplyStateEvent(StateRequest request, const Event& event);
     // Releases the device behind the pointer, its service and its library.
     void DropRenderer();
     void DropSound();
