@@ -140,8 +140,6 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
 // Only SRCCOPY; negative sizes (mirroring) are refused.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD rop);
 
 // The bitmap resource (a BMP file, see LoadIconA in platform/Window.h), or
 // null with ERROR_RESOURCE_NAME_NOT_FOUND. Free it with DeleteObject.

@@ -89,8 +89,3 @@ constexpr int KeyScanCode(LPARAM lParam)
     return static_cast<int>(((lParam >> 16) & 0x7F) | ((lParam >> 17) & 0x80));
 }
 
-// High bit (the result is negative) while the key is down, as the SDL
-// keyboard state says: VK_SHIFT, VK_CONTROL, VK_MENU and their left/right
-// forms, the letters, digits, function and cursor keys. The low bit toggles
-// for VK_CAPITAL and VK_NUMLOCK. 0 for keys it does not know.
-short GetKeyState(int virtualKey);

@@ -598,22 +598,6 @@ HWND GetActiveWindow()
     return State().active;
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text)
-{
-    HWND__* record = FindOrFail(window);
-    if (record == nullptr)
-        return FALSE;
-    record->title = text ? text : "";
-    if (record->sdl != nullptr)
-        SDL_SetWindowTitle(record->sdl, record->title.c_str());
-    if (record->published)
-    {
-        WindowDirectory::Withdraw(window);
-        record->published = WindowDirectory::Publish(window, record->title);
-    }
-    return TRUE;
-}
-
 LONG_PTR GetWindowLongA(HWND window, int index)
 {
     HWND__* record = FindOrFail(window);

@@ -298,7 +298,6 @@ BOOL ScreenToClient(HWND window, POINT* point);
 HWND GetParent(HWND window);
 // The active top-level window of this process, or null.
 HWND GetActiveWindow();
-BOOL SetWindowTextA(HWND window, LPCSTR text);
 
 // GWL_WNDPROC: the window's own procedure (taken from its class at creation;
 // SendMessageA and DispatchMessageA call this field). GWL_STYLE and

@@ -579,12 +579,6 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     return result == 0 ? TRUE : FALSE;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD rop)
-{
-    return StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, width, height, rop);
-}
-
 HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name)
 {
     std::string path = FindResourceFile("bitmap", name);
