@@ -2,6 +2,7 @@
 
 #include "framework/MessageDispatcher.h"
 #include "framework/devices/RenderDevice.h"
+#include "tests/support/NullRenderDevice.h"
 
 #include "platform/Gdi.h"
 
@@ -34,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const TextCall& call)
 }
 
 // Notes the fonts made and every text drawn; everything else does nothing.
-class RecordingRenderer : public IRenderDevice
+class RecordingRenderer : public NullRenderDevice
 {
 public:
     int nextFont = 7;
@@ -50,31 +51,6 @@ public:
     {
         texts.push_back(TextCall{font, x, y, text, argb});
     }
-
-    bool CreateDevice(int, int, int, HWND, bool, IEnvironment*) override { return true; }
-    void Release() override {}
-    void ReleaseResources() override {}
-    void OnWindowChanged() override {}
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
-    void Present(const RECT*, const RECT*) override {}
-    bool ToggleFullscreen() override { return false; }
-    bool IsFullscreen() override { return false; }
-    void SetViewport(const Viewport&) override {}
-    Viewport GetViewport() override { return {}; }
-    int GetScreenWidth() override { return 640; }
-    int GetScreenHeight() override { return 480; }
-    void DrawTextCentered(int, int, int, const std::string&, std::uint32_t) override {}
-    void DrawTextRight(int, int, int, const std::string&, std::uint32_t) override {}
-    void FillRect(int, int, int, int, std::uint32_t) override {}
-    void DrawSection(int, int, const SectionInfo&, std::uint32_t, int) override {}
-    void DrawSectionScaled(int, int, const SectionInfo&, int, float, float, int,
-                           std::uint32_t) override
-    {
-    }
-    bool SaveScreenshot(const std::string&) override { return false; }
-    void GetOrigin(int& x, int& y) override { x = y = 0; }
-    void SetOrigin(int, int) override {}
 };
 
 class MessageLog : public CMessageReceiver

@@ -6,6 +6,7 @@
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/RenderDevice.h"
 #include "gui/ComponentDisplayer.h"
+#include "tests/support/NullRenderDevice.h"
 
 #include <functional>
 #include <string>
@@ -54,7 +55,7 @@ public:
 
 // Notes every call that matters to the GUI, in the journal it shares with
 // the widgets, and reads back what it was given.
-class RecordingRenderer : public IRenderDevice
+class RecordingRenderer : public NullRenderDevice
 {
 public:
     explicit RecordingRenderer(Journal* journal) : m_journal(journal) {}
@@ -67,29 +68,6 @@ public:
         x = m_originX;
         y = m_originY;
     }
-    int GetScreenWidth() override { return 640; }
-    int GetScreenHeight() override { return 480; }
-
-    bool CreateDevice(int, int, int, HWND, bool, IEnvironment*) override { return true; }
-    void Release() override {}
-    void ReleaseResources() override {}
-    void OnWindowChanged() override {}
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
-    void Present(const RECT*, const RECT*) override {}
-    bool ToggleFullscreen() override { return false; }
-    bool IsFullscreen() override { return false; }
-    int CreateDefaultFont() override { return 0; }
-    void DrawTextLeft(int, int, int, const std::string&, std::uint32_t) override {}
-    void DrawTextCentered(int, int, int, const std::string&, std::uint32_t) override {}
-    void DrawTextRight(int, int, int, const std::string&, std::uint32_t) override {}
-    void FillRect(int, int, int, int, std::uint32_t) override {}
-    void DrawSection(int, int, const SectionInfo&, std::uint32_t, int) override {}
-    void DrawSectionScaled(int, int, const SectionInfo&, int, float, float, int,
-                           std::uint32_t) override
-    {
-    }
-    bool SaveScreenshot(const std::string&) override { return false; }
 
 private:
     Journal* m_journal;
