@@ -56,3 +56,11 @@ private:
 
 // The process-wide environment, created on first use, destroyed at exit.
 IEnvironment* GetEnvironment();
+
+// The service registered under the name, as the type the caller expects;
+// null when there is none or it is of another type.
+template <class Service>
+Service* FindService(const char* name, const IEnvironment* environment = GetEnvironment())
+{
+    return environment != nullptr ? dynamic_cast<Service*>(environment->GetService(name)) : nullptr;
+}

@@ -6,6 +6,7 @@
 #include "framework/EngineConfig.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
+#include "framework/devices/PluginExport.h"
 #include "framework/devices/RenderDevice.h"
 #include "framework/devices/SilentMusicDevice.h"
 #include "framework/devices/SilentSoundDevice.h"
@@ -24,8 +25,6 @@ const char* const kInputPlugin = "ctrldev.dll";
 const char* const kMusicPlugin = "tunedev.dll";
 const char* const kOggMusicPlugin = "tuneplay.dll";
 
-using GetInterfaceFunction = void* (*)();
-
 bool HasName(const char* fileName)
 {
     return fileName != nullptr && *fileName != '\0';
@@ -43,12 +42,15 @@ void FreePlugin(HMODULE& library)
     library = nullptr;
 }
 
-// Loads the library and asks it for its device. Null when the file cannot
-// be loaded, has no GetInterface or hands out nothing; the library is then
-// not kept, failure says why and found whether the file was a library.
-void* LoadPlugin(const char* fileName, HMODULE& library, std::string& failure,
-                 bool* found = nullptr)
+// Loads the library and asks it for its device, typed as the plug-in
+// declares it (PluginExport.h). Null when the file cannot be loaded, has no
+// GetInterface or hands out nothing; the library is then not kept, failure
+// says why and found whether the file was a library.
+template <class Interface>
+Interface* LoadPlugin(const char* fileName, HMODULE& library, std::string& failure,
+                      bool* found = nullptr)
 {
+    using GetInterfaceFunction = Interface* (*)();
     library = LoadLibraryA(fileName);
     if (found != nullptr)
         *found = library != nullptr;
@@ -59,8 +61,8 @@ void* LoadPlugin(const char* fileName, HMODULE& library, std::string& failure,
         return nullptr;
     }
     auto getInterface =
-        reinterpret_cast<GetInterfaceFunction>(GetProcAddress(library, "GetInterface"));
-    void* device = getInterface != nullptr ? getInterface() : nullptr;
+        reinterpret_cast<GetInterfaceFunction>(GetProcAddress(library, kPluginEntryPoint));
+    Interface* device = getInterface != nullptr ? getInterface() : nullptr;
     if (device == nullptr)
     {
         failure = getInterface != nullptr ? "its GetInterface handed out no device"
@@ -139,7 +141,7 @@ IRenderDevice* CVexelApp2d::SwitchRenderer(const char* fileName)
     if (m_window != nullptr)
         SetWindowLongA(m_window, GWL_STYLE, m_windowStyle);
     std::string failure;
-    m_renderer = static_cast<IRenderDevice*>(LoadPlugin(fileName, m_rendererLibrary, failure));
+    m_renderer = LoadPlugin<IRenderDevice>(fileName, m_rendererLibrary, failure);
     if (m_renderer != nullptr)
     {
         GetEnvironment()->SetService("Renderer", m_renderer);
@@ -175,7 +177,7 @@ ISoundDevice* CVexelApp2d::SwitchSound(const char* fileName)
         return InstallSilentSound();
 
     std::string failure;
-    void* device = LoadPlugin(fileName, m_soundLibrary, failure);
+    ISoundDevice* device = LoadPlugin<ISoundDevice>(fileName, m_soundLibrary, failure);
     if (device == nullptr)
     {
         // Game code never tests for a missing sound device.
@@ -183,7 +185,7 @@ ISoundDevice* CVexelApp2d::SwitchSound(const char* fileName)
         Dispatch(MSG_SOUND_CHANGED);
         return m_soundDevice;
     }
-    m_soundDevice = static_cast<ISoundDevice*>(device);
+    m_soundDevice = device;
     GetEnvironment()->SetService("Sound", m_soundDevice);
     if (!m_soundDevice->Init(GetEnvironment(), m_window, 16))
         return SwitchSound(nullptr);
@@ -210,7 +212,7 @@ IMusicDevice* CVexelApp2d::SwitchMusic(const char* fileName)
 
     std::string failure;
     bool found = false;
-    void* device = LoadPlugin(fileName, m_musicLibrary, failure, &found);
+    IMusicDevice* device = LoadPlugin<IMusicDevice>(fileName, m_musicLibrary, failure, &found);
     if (device == nullptr)
     {
         // A library that is there but hands out no device may be followed
@@ -220,7 +222,7 @@ IMusicDevice* CVexelApp2d::SwitchMusic(const char* fileName)
         Dispatch(MSG_MUSIC_CHANGED);
         return m_musicDevice;
     }
-    m_musicDevice = static_cast<IMusicDevice*>(device);
+    m_musicDevice = device;
     GetEnvironment()->SetService("Music", m_musicDevice);
     if (!m_musicDevice->Init(GetEnvironment(), m_window))
         return SwitchMusic(nullptr);
@@ -235,7 +237,7 @@ IInputDevice* CVexelApp2d::SwitchInput(const char* fileName)
     if (HasName(fileName))
     {
         std::string failure;
-        m_inputDevice = static_cast<IInputDevice*>(LoadPlugin(fileName, m_inputLibrary, failure));
+        m_inputDevice = LoadPlugin<IInputDevice>(fileName, m_inputLibrary, failure);
         if (m_inputDevice != nullptr && !m_inputDevice->Init(GetEnvironment(), m_window))
             return SwitchInput(nullptr);
     }

@@ -68,13 +68,14 @@ public:
                                std::uint32_t argb) = 0;
 
     virtual void FillRect(int x, int y, int width, int height, std::uint32_t argb) = 0;
-    // The section with its top-left corner at (x, y), tinted by argb (the
-    // game passes 0xFFFF00FF). blend 1: alpha blending, which is all the
-    // program asks for.
+    // The section at (x, y), less the section's drawing anchor. blend 1:
+    // argb is the colour key (the game passes 0xFFFF00FF, magenta), whose
+    // pixels stay transparent; it is not a tint.
     virtual void DrawSection(int x, int y, const SectionInfo& section, std::uint32_t argb,
                              int blend) = 0;
-    // The section scaled; the program passes 0 for flags and rotation
-    // (anchored at the top-left corner, unrotated).
+    // The section centred on (x, y), scaled, and tinted by argb (each colour
+    // channel multiplied by argb's); the program passes 0 for flags and
+    // rotation.
     virtual void DrawSectionScaled(int x, int y, const SectionInfo& section, int flags,
                                    float scaleX, float scaleY, int rotation,
                                    std::uint32_t argb) = 0;
