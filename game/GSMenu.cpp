@@ -1,0 +1,97 @@
+#include "game/GSMenu.h"
+
+#include "framework/devices/RenderDevice.h"
+#include "game/Drawing.h"
+#include "game/MenuKeys.h"
+#include "game/StateParams.h"
+
+namespace
+{
+constexpr int KeyP = 25;
+constexpr int KeyO = 24;
+constexpr int KeyG = 34;
+constexpr int KeyD = 32;
+
+constexpr std::uint32_t CreditColour = 0xFF707030;
+constexpr std::uint32_t TextColour = 0xFF707070;
+constexpr std::uint32_t UnselectedColour = 0xFF808080;
+
+const char* const Explanation[] = {
+    "Earn money to get a presentable present", "for your girlfriend. The machine",
+    "produces valentine hearts. Make",         "sure the machine is working correctly",
+    "and producing packaged red hearts.",      "The machine keeps breaking. To repair",
+    "the parts step in front and press the",   "repair key. Survive 5 shifts!",
+};
+
+const char* const EntryNames[GSMenu::EntryCount] = {"Play Game", "Options", "Quit"};
+
+// The fifth day's results with 13 hearts, then the ending.
+void ShowEnding()
+{
+    CAppState* done = MakeState("GSDone");
+    if (done == nullptr)
+        return;
+    SetIntParam(*done, "Level", 4);
+    SetIntParam(*done, "Goal", 5);
+    SetIntParam(*done, "Achieved", 13);
+    RequestStateChange(done);
+}
+} // namespace
+
+CAppState* GSMenu::Clone() const
+{
+    return new GSMenu(*this);
+}
+
+void GSMenu::Init()
+{
+    m_selection = EntryPlay;
+}
+
+void GSMenu::UpdateFrame(float)
+{
+    if (AnyKeyPressed({KeyP}))
+        RequestStateChange("GSGame");
+    if (AnyKeyPressed({KeyO}))
+        RequestStateChange("GSOptions");
+    if (AnyKeyPressed({KeyG}))
+        RequestStateChange("GSGameOver");
+    if (AnyKeyPressed({MenuKeys::Escape}))
+        RequestShutDown();
+    if (AnyKeyPressed({KeyD}))
+        ShowEnding();
+    if (AnyKeyPressed(MenuKeys::Up))
+        m_selection = (m_selection + 2) % EntryCount;
+    if (AnyKeyPressed(MenuKeys::Down))
+        m_selection = (m_selection + 1) % EntryCount;
+    if (ChoosePressed())
+        Choose();
+}
+
+void GSMenu::Choose()
+{
+    if (m_selection == EntryPlay)
+        RequestStateChange("GSGame");
+    else if (m_selection == EntryOptions)
+        RequestStateChange("GSOptions");
+    else
+        RequestShutDown();
+}
+
+void GSMenu::Render(IRenderDevice* renderer)
+{
+    DrawNamedSection(*renderer, 147, 30, "Title.1");
+    DrawNamedSection(*renderer, 316, 30, "Title.2");
+    int font = GameFont();
+    renderer->DrawTextCentered(font, 320, 116, "Game by the Ambrel team", CreditColour);
+    renderer->DrawTextCentered(font, 320, 131, "Music by the Ambrel team", CreditColour);
+    int y = 160;
+    for (const char* line : Explanation)
+    {
+        renderer->DrawTextCentered(font, 320, y, line, TextColour);
+        y += 25;
+    }
+    for (int entry = 0; entry < EntryCount; ++entry)
+        renderer->DrawTextCentered(font, 320, 390 + 30 * entry, EntryNames[entry],
+                                   entry == m_selection ? TextWhite : UnselectedColour);
+}

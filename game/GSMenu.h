@@ -1,0 +1,35 @@
+#pragma once
+// The title screen: title, credits, what the game is about, and the menu
+// "Play Game", "Options", "Quit". Every other screen returns here. Besides
+// the menu it has shortcuts: P plays, O opens the options, G shows the game
+// over screen, D the fifth day's results and ending, Escape quits.
+
+#include "framework/AppState.h"
+
+class GSMenu : public CAppState
+{
+public:
+    enum Entry
+    {
+        EntryPlay = 0,
+        EntryOptions = 1,
+        EntryQuit = 2,
+        EntryCount = 3,
+    };
+
+    GSMenu() = default;
+
+    CAppState* Clone() const override;
+    void Init() override;
+    void UpdateFrame(float dt) override;
+    void Render(IRenderDevice* renderer) override;
+
+    int GetSelection() const { return m_selection; }
+
+private:
+    GSMenu(const GSMenu& other) = default;
+
+    void Choose();
+
+    int m_selection = EntryPlay;
+};

@@ -1,0 +1,192 @@
+#include "game/GSOptions.h"
+
+#include "foundation/TextFormat.h"
+#include "framework/devices/InputDevice.h"
+#include "framework/devices/MusicDevice.h"
+#include "framework/devices/RenderDevice.h"
+#include "framework/devices/SoundDevice.h"
+#include "game/Drawing.h"
+#include "game/GameApp.h"
+#include "game/MenuKeys.h"
+#include "game/StateParams.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int VolumeStep = 10;
+constexpr int EffectsChannel = 1;
+constexpr std::uint32_t UnselectedColour = 0xFF808080;
+
+constexpr int EntryY[GSOptions::EntryCount] = {50, 80, 110, 140, 170, 200, 230, 410};
+
+struct KeyEntryTexts
+{
+    const char* bound;
+    const char* waiting;
+};
+
+// Entries 3 to 6, for the actions 0 to 3.
+constexpr KeyEntryTexts KeyTexts[] = {
+    {"Left Key: %1%", "Left Key: Press Key"},
+    {"Right Key: %1%", "Right Key: Press Key"},
+    {"Jump Key: %1%", "Jump Key: Press Key"},
+    {"Action Key: %1%", "Action: Press Key"},
+};
+
+bool IsKeyEntry(int entry)
+{
+    return entry >= GSOptions::EntryLeftKey && entry <= GSOptions::EntryActionKey;
+}
+
+int ActionOf(int entry)
+{
+    return entry - GSOptions::EntryLeftKey;
+}
+
+void ToggleWindowMode()
+{
+    if (IRenderDevice* renderer = GameApp().Renderer())
+        renderer->ToggleFullscreen();
+}
+
+int SoundVolume()
+{
+    ISoundDevice* sound = GameApp().Sound();
+    return sound != nullptr ? sound->GetVolume(EffectsChannel) : 0;
+}
+
+// The volume goes to the device at once and into the settings, which keep
+// it for the next start.
+void ChangeSoundVolume(int delta)
+{
+    CGameApp& app = GameApp();
+    ISoundDevice* sound = app.Sound();
+    if (sound == nullptr)
+        return;
+    int volume = std::clamp(sound->GetVolume(EffectsChannel) + delta, 0, 100);
+    sound->SetVolume(volume, EffectsChannel);
+    app.Settings().SetSoundVolume(volume);
+}
+
+void ChangeMusicVolume(int delta)
+{
+    CGameApp& app = GameApp();
+    CAppSettings& settings = app.Settings();
+    settings.SetMusicVolume(settings.GetMusicVolume() + delta);
+    if (IMusicDevice* music = app.Music())
+        music->SetVolume(settings.GetMusicVolume());
+}
+} // namespace
+
+CAppState* GSOptions::Clone() const
+{
+    return new GSOptions(*this);
+}
+
+void GSOptions::Init()
+{
+    m_selection = EntryExit;
+    m_waitingForKey = false;
+}
+
+void GSOptions::UpdateFrame(float)
+{
+    if (AnyKeyPressed({MenuKeys::Escape}))
+    {
+        if (m_waitingForKey)
+            m_waitingForKey = false;
+        else
+            RequestStateChange("GSMenu");
+        return;
+    }
+    if (m_waitingForKey)
+    {
+        TakeBinding();
+        return;
+    }
+    if (AnyKeyPressed(MenuKeys::Up))
+        m_selection = (m_selection - 1) & 7;
+    if (AnyKeyPressed(MenuKeys::Down))
+        m_selection = (m_selection + 1) & 7;
+    if (ChoosePressed())
+    {
+        Choose();
+        if (m_waitingForKey)
+            return;
+    }
+    CGameApp& app = GameApp();
+    if (AnyKeyPressed({MenuKeys::Left}) || app.WasActionPressed(BIND_LEFT))
+        Adjust(-1);
+    if (AnyKeyPressed({MenuKeys::Right}) || app.WasActionPressed(BIND_RIGHT))
+        Adjust(+1);
+}
+
+void GSOptions::TakeBinding()
+{
+    IInputDevice* input = GameApp().Input();
+    if (input == nullptr)
+        return;
+    int code = input->GetPressedBinding();
+    if (code == 0 || !input->AcceptBinding(code))
+        return;
+    GameApp().Settings().SetBinding(ActionOf(m_selection), code);
+    m_waitingForKey = false;
+    input->ConfirmBinding(code);
+}
+
+void GSOptions::Choose()
+{
+    if (m_selection == EntryWindowMode)
+        ToggleWindowMode();
+    else if (IsKeyEntry(m_selection))
+        m_waitingForKey = true;
+    else if (m_selection == EntryExit)
+        RequestStateChange("GSMenu");
+}
+
+void GSOptions::Adjust(int direction)
+{
+    if (m_selection == EntryWindowMode)
+        ToggleWindowMode();
+    else if (m_selection == EntrySoundVolume)
+        ChangeSoundVolume(direction * VolumeStep);
+    else if (m_selection == EntryMusicVolume)
+        ChangeMusicVolume(direction * VolumeStep);
+}
+
+std::string GSOptions::EntryText(int entry) const
+{
+    CGameApp& app = GameApp();
+    switch (entry)
+    {
+    case EntryWindowMode:
+        return "Toggle windowed/fullscreen";
+    case EntrySoundVolume:
+        return (CTextFormat("Sound Volume %1%%%") % static_cast<std::int32_t>(SoundVolume())).Str();
+    case EntryMusicVolume:
+        return (CTextFormat("Music Volume %1%%%") %
+                static_cast<std::int32_t>(app.Settings().GetMusicVolume()))
+            .Str();
+    case EntryExit:
+        return "Exit";
+    default:
+        break;
+    }
+    const KeyEntryTexts& texts = KeyTexts[ActionOf(entry)];
+    if (m_waitingForKey && entry == m_selection)
+        return texts.waiting;
+    IInputDevice* input = app.Input();
+    std::string name =
+        input != nullptr ? input->GetBindingName(app.Settings().GetBinding(ActionOf(entry))) : "";
+    return (CTextFormat(texts.bound) % name).Str();
+}
+
+void GSOptions::Render(IRenderDevice* renderer)
+{
+    int font = GameFont();
+    // Only the selected entry can wait for a key, so "Press Key" is always white.
+    for (int entry = 0; entry < EntryCount; ++entry)
+        renderer->DrawTextCentered(font, 320, EntryY[entry], EntryText(entry),
+                                   entry == m_selection ? TextWhite : UnselectedColour);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The options: window or full screen, the sound and music volumes in steps
+// of 10, and the four player keys. The screen opens on "Exit". Choosing a
+// key entry waits for the next key or button, which becomes the binding;
+// Escape cancels the wait, and a second Escape leaves the screen. Changes
+// go into the settings record and are saved at exit.
+
+#include "framework/AppState.h"
+
+class GSOptions : public CAppState
+{
+public:
+    enum Entry
+    {
+        EntryWindowMode = 0,
+        EntrySoundVolume = 1,
+        EntryMusicVolume = 2,
+        EntryLeftKey = 3,
+        EntryRightKey = 4,
+        EntryJumpKey = 5,
+        EntryActionKey = 6,
+        EntryExit = 7,
+        EntryCount = 8,
+    };
+
+    GSOptions() = default;
+
+    CAppState* Clone() const override;
+    void Init() override;
+    void UpdateFrame(float dt) override;
+    void Render(IRenderDevice* renderer) override;
+
+    int GetSelection() const { return m_selection; }
+    bool IsWaitingForKey() const { return m_waitingForKey; }
+
+private:
+    GSOptions(const GSOptions& other) = default;
+
+    // The key for the selected entry, once one is pressed.
+    void TakeBinding();
+    void Choose();
+    // Left (-1) or right (+1) on the selected entry.
+    void Adjust(int direction);
+    std::string EntryText(int entry) const;
+
+    int m_selection = EntryExit;
+    bool m_waitingForKey = false;
+};

@@ -1,0 +1,214 @@
+#include "game/GameApp.h"
+
+#include "assets/AssetLoader.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "framework/StateRegistry.h"
+#include "framework/devices/InputDevice.h"
+#include "framework/devices/MusicDevice.h"
+#include "framework/devices/RenderDevice.h"
+#include "framework/devices/SoundDevice.h"
+#include "game/GSDone.h"
+#include "game/GSGame.h"
+#include "game/GSGameOver.h"
+#include "game/GSMenu.h"
+#include "game/GSOptions.h"
+#include "game/SettingsFile.h"
+#include "game/StateParams.h"
+#include "gui/ComponentDisplayer.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+CGameApp* g_game = nullptr;
+
+template <class State> void Register(const char* name)
+{
+    GetStateRegistry()->RegisterState(
+        name, [] { return new State; }, true);
+}
+} // namespace
+
+void RegisterGameStates()
+{
+    Register<GSMenu>("GSMenu");
+    Register<GSOptions>("GSOptions");
+    Register<GSGame>("GSGame");
+    Register<GSDone>("GSDone");
+    Register<GSGameOver>("GSGameOver");
+}
+
+CGameApp& GameApp()
+{
+    return *g_game;
+}
+
+CGameApp::CGameApp()
+{
+    g_game = this;
+    RegisterGameStates();
+    OpenGameData("Ambrel.assetproject", "Ozmi Games/Ambrel");
+}
+
+CGameApp::~CGameApp()
+{
+    // The states reach the application while they leave.
+    while (!GetStateStack().IsEmpty())
+        PopState();
+    // Only reached with the listener still in place when OnDestroy never ran
+    // (an application driven without a window); the GUI root is alive then.
+    if (m_listeningToGui)
+        GetComponentDisplayer()->RemoveListener(this);
+    if (g_game == this)
+        g_game = nullptr;
+}
+
+bool CGameApp::OpenGameData(const std::string& assetProject, const std::string& saveFolder)
+{
+    SetSaveFolderName(saveFolder);
+    bool folderMade = true;
+    if (!saveFolder.empty() && !CWinUtils::CreateSubDir(GetAppDataPath("")))
+    {
+        folderMade = false;
+        LogWarning("CGameApp::OpenGameData the save folder %s cannot be made; the settings "
+                   "will not be kept",
+                   GetAppDataPath("").c_str());
+    }
+    bool loaded = GetAssetLoader()->LoadProject(GetProgramPath("%s", assetProject.c_str()));
+    return folderMade && loaded;
+}
+
+bool CGameApp::InitInstance()
+{
+    GetComponentDisplayer()->AddListener(this);
+    m_listeningToGui = true;
+    PushState(MakeState("GSMenu"));
+    LoadPlayerSettings();
+    StartMusic();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return CVexelApp2d::InitInstance();
+}
+
+void CGameApp::LoadPlayerSettings()
+{
+    SettingsFileState state = ReadSettingsFile(GetAppDataPath(SettingsFileName), m_settings);
+    IInputDevice* input = Input();
+    if (input != nullptr)
+        m_settings.FillDefaultBindings(*input);
+    else
+        LogWarning("CGameApp: no input device; the settings will not be saved");
+    m_saveSettings = input != nullptr && state != SettingsFileState::Unreadable;
+}
+
+void CGameApp::StartMusic()
+{
+    SwitchMusic(GetProgramPath("TunePlay.dll"));
+    if (IMusicDevice* music = Music())
+    {
+        music->OpenMusic(GetProgramPath("sounds\\TitleTheme.ogg"));
+        music->SetVolume(m_settings.GetMusicVolume());
+    }
+    if (ISoundDevice* sound = Sound())
+        sound->SetVolume(m_settings.GetSoundVolume(), 1);
+    if (IMusicDevice* music = Music())
+        music->PlayMusic(1);
+}
+
+void CGameApp::OnDestroy()
+{
+    while (!GetStateStack().IsEmpty())
+        PopState();
+    if (m_listeningToGui)
+    {
+        GetComponentDisplayer()->RemoveListener(this);
+        m_listeningToGui = false;
+    }
+    if (m_saveSettings)
+        WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings);
+    CVexelApp2d::OnDestroy();
+}
+
+void CGameApp::Render(IRenderDevice* renderer)
+{
+    renderer->FillRect(0, 0, renderer->GetScreenWidth(), renderer->GetScreenHeight(), 0xFF000000);
+    GetStateStack().Render(renderer);
+    DrawGui(renderer);
+}
+
+void CGameApp::UpdateFrame(float) {}
+
+bool CGameApp::OnNotify(const ComponentNotification&)
+{
+    return false;
+}
+
+IRenderDevice* CGameApp::Renderer() const
+{
+    return m_devices.renderer != nullptr ? m_devices.renderer : GetRenderer();
+}
+
+ISoundDevice* CGameApp::Sound() const
+{
+    return m_devices.sound != nullptr ? m_devices.sound : GetSoundDevice();
+}
+
+IMusicDevice* CGameApp::Music() const
+{
+    return m_devices.music != nullptr ? m_devices.music : GetMusicDevice();
+}
+
+IInputDevice* CGameApp::Input() const
+{
+    return m_devices.input != nullptr ? m_devices.input : GetInputDevice();
+}
+
+bool CGameApp::WasKeyPressed(int scanCode)
+{
+    IInputDevice* input = Input();
+    return input != nullptr && input->WasKeyPressed(scanCode);
+}
+
+bool CGameApp::IsActionDown(int action)
+{
+    IInputDevice* input = Input();
+    int binding = m_settings.GetBinding(action);
+    return input != nullptr && binding != 0 && input->IsBindingDown(binding);
+}
+
+bool CGameApp::WasActionPressed(int action)
+{
+    IInputDevice* input = Input();
+    int binding = m_settings.GetBinding(action);
+    return input != nullptr && binding != 0 && input->WasBindingPressed(binding);
+}
+
+void CGameApp::PlaySound(const std::string& name)
+{
+    ISoundDevice* sound = Sound();
+    int id = SoundId(name);
+    if (sound != nullptr && id != 0)
+        sound->PlaySound(id, 0);
+}
+
+void CGameApp::LoopSound(const std::string& name)
+{
+    ISoundDevice* sound = Sound();
+    int id = SoundId(name);
+    if (sound != nullptr && id != 0)
+        sound->LoopSound(id);
+}
+
+void CGameApp::StopSound(const std::string& name)
+{
+    ISoundDevice* sound = Sound();
+    int id = SoundId(name);
+    if (sound != nullptr && id != 0)
+        sound->StopSound(id);
+}
+
+void CGameApp::AdvanceAnimation(AnimationPosition& position, float milliseconds)
+{
+    GetAnimationTable().Advance(position, milliseconds);
+}

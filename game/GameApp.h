@@ -1,0 +1,98 @@
+#pragma once
+// The game's application, one global object (see Main.cpp). On top of the
+// framework's application it names the asset project and the save folder,
+// registers the five game states, loads and stores the player's settings,
+// starts the title music and clears the screen before the states draw.
+//
+// Game code reaches it through GameApp(), and through it the devices, the
+// assets (looked up by name each time they are used: a renderer switch
+// rebuilds them) and the settings. Everything a state asks of the input
+// device goes through the helpers here, which answer "not pressed" when
+// there is no input device at all.
+
+#include "framework/VexelApp2d.h"
+#include "game/AppSettings.h"
+#include "gui/ComponentListener.h"
+
+#include <string>
+
+// The devices the game talks to. A running game uses the plug-ins that the
+// framework loaded; a game driven without a window (the tests) is handed
+// its devices instead. A null entry leaves the framework's device in place.
+struct GameDevices
+{
+    IRenderDevice* renderer = nullptr;
+    ISoundDevice* sound = nullptr;
+    IMusicDevice* music = nullptr;
+    IInputDevice* input = nullptr;
+};
+
+class CGameApp : public CVexelApp2d, public CComponentListener
+{
+public:
+    // Registers the game states, then opens the asset project
+    // "Ambrel.assetproject" with the save folder "Ozmi Games/Ambrel".
+    CGameApp();
+    ~CGameApp() override;
+
+    // Names and creates the save folder, then loads the asset project from
+    // the program folder. The project is loaded even when the folder cannot
+    // be made (the game then runs but keeps no settings). True when both
+    // worked.
+    bool OpenGameData(const std::string& assetProject, const std::string& saveFolder);
+
+    // The menu, the settings, the title music, the volumes, the random seed,
+    // then the framework's own start (animations and splines).
+    bool InitInstance() override;
+    // Pops every state and writes the settings, unless there was no input
+    // device to bind keys with or the file on disk could not be read.
+    void OnDestroy() override;
+    // Clears the screen, draws every state bottom to top, then the GUI.
+    void Render(IRenderDevice* renderer) override;
+    // The states do their own work and the framework updates the GUI tree.
+    void UpdateFrame(float elapsed) override;
+    // The GUI root's notifications; the game has no widgets to hear from.
+    bool OnNotify(const ComponentNotification& notification) override;
+
+    CAppSettings& Settings() { return m_settings; }
+    // Whether OnDestroy will write the settings.
+    bool WillSaveSettings() const { return m_saveSettings; }
+
+    void UseDevices(const GameDevices& devices) { m_devices = devices; }
+    IRenderDevice* Renderer() const;
+    ISoundDevice* Sound() const;
+    IMusicDevice* Music() const;
+    IInputDevice* Input() const;
+
+    // The input device's answers; without a device nothing is ever pressed.
+    bool WasKeyPressed(int scanCode);
+    // For the key bound to the action (BindAction) in the settings.
+    bool IsActionDown(int action);
+    bool WasActionPressed(int action);
+
+    // Sounds by asset name; nothing without the sound or the asset.
+    void PlaySound(const std::string& name);
+    void LoopSound(const std::string& name);
+    void StopSound(const std::string& name);
+
+    // Moves an animation position on through the application's animations.
+    void AdvanceAnimation(AnimationPosition& position, float milliseconds);
+
+    static constexpr const char* SettingsFileName = "settings.dat";
+
+private:
+    void LoadPlayerSettings();
+    void StartMusic();
+
+    CAppSettings m_settings;
+    GameDevices m_devices;
+    bool m_saveSettings = false;
+    bool m_listeningToGui = false;
+};
+
+// The application of the running game. Only valid while a CGameApp exists.
+CGameApp& GameApp();
+
+// Registers "GSMenu", "GSOptions", "GSGame", "GSDone" and "GSGameOver",
+// replacing earlier factories of those names.
+void RegisterGameStates();

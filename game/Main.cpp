@@ -1,0 +1,24 @@
+// The program: the one global application object and the entry point.
+
+#include "game/GameApp.h"
+
+#include "platform/Window.h"
+
+namespace
+{
+constexpr int IconId = 106;
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+constexpr int BitsPerPixel = 16;
+} // namespace
+
+CGameApp g_app;
+
+int main()
+{
+    // Run tells the player itself why nothing could start (no renderer).
+    g_app.Create(static_cast<int>(WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME), ScreenWidth,
+                 ScreenHeight, BitsPerPixel, "Ambrel", 0, IconId, 0);
+    g_app.Run();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "tests/game/GameHarness.h"
+
+#include "framework/EventQueue.h"
+#include "game/StateParams.h"
+
+GameHarness::GameHarness(Options options)
+{
+    GameDevices devices;
+    devices.renderer = &renderer;
+    devices.sound = &sound;
+    devices.music = &music;
+    devices.input = options.withInput ? &input : nullptr;
+    app.UseDevices(devices);
+    // Whatever an earlier test left in the process-wide queue goes first.
+    GetEventQueue()->ProcessEvents();
+}
+
+GameHarness::~GameHarness()
+{
+    // Changes still queued are carried out on this application, so that
+    // nothing of this test reaches the next one.
+    GetEventQueue()->ProcessEvents();
+    while (!app.GetStateStack().IsEmpty())
+        app.PopState();
+    GetEventQueue()->ProcessEvents();
+}
+
+void GameHarness::UseDefaultBindings()
+{
+    app.Settings().FillDefaultBindings(input);
+}
+
+CAppState* GameHarness::Start(const std::string& name)
+{
+    return Start(MakeState(name));
+}
+
+CAppState* GameHarness::Start(CAppState* state)
+{
+    app.PushState(state);
+    GetEventQueue()->ProcessEvents();
+    return state;
+}
+
+void GameHarness::Frame(float dt)
+{
+    if (IInputDevice* device = app.Input())
+        device->InputUpdate(dt);
+    app.GetStateStack().UpdateFrame(dt);
+    app.UpdateFrame(dt);
+    GetEventQueue()->ProcessEvents();
+    if (renderer.BeginFrame())
+    {
+        app.Render(&renderer);
+        renderer.EndFrame();
+    }
+}
+
+void GameHarness::PressKey(int scanCode)
+{
+    input.Tap(scanCode);
+    Frame();
+    Frame();
+}
+
+void GameHarness::Frames(int count, float dt)
+{
+    for (int i = 0; i < count; ++i)
+        Frame(dt);
+}
+
+CAppState* GameHarness::Top()
+{
+    return app.GetStateStack().Top();
+}
+
+std::string GameHarness::TopName()
+{
+    CAppState* top = Top();
+    return top != nullptr ? top->GetName() : "";
+}
+
+std::size_t GameHarness::StackSize()
+{
+    return app.GetStateStack().GetSize();
+}

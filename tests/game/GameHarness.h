@@ -1,0 +1,90 @@
+#pragma once
+// The game in-process, without a window: a CGameApp that is never created,
+// the test assets, a recording renderer, sound and music device, and a
+// scripted input device. Frame runs what a pass of the main loop runs for
+// the game: the input update, every state's frame, the application's
+// frame, the event delivery, then the drawing.
+
+#include "game/AppSettings.h"
+#include "game/GameApp.h"
+#include "tests/game/RecordingDevices.h"
+#include "tests/game/ScriptedInput.h"
+#include "tests/game/TestAssets.h"
+
+#include <string>
+
+class CAppState;
+
+class GameHarness
+{
+public:
+    // One frame at 60 Hz, the rate the tests play at.
+    static constexpr float FrameTime = 1.0f / 60.0f;
+
+    struct Options
+    {
+        bool withInput = true;
+    };
+
+    GameHarness() : GameHarness(Options{}) {}
+    explicit GameHarness(Options options);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // The default bindings, without InitInstance's music and menu.
+    void UseDefaultBindings();
+    // Pushes a new state of that name (with the parameters given) and
+    // delivers the events its Init posted.
+    CAppState* Start(const std::string& name);
+    CAppState* Start(CAppState* state);
+
+    void Frame(float dt = FrameTime);
+    // A key pressed for one frame and let go in the next: two frames.
+    void PressKey(int scanCode);
+    void Frames(int count, float dt = FrameTime);
+    // Runs frames until done() holds or limit frames have run; the frames run.
+    template <class Done> int FramesUntil(Done done, int limit, float dt = FrameTime)
+    {
+        for (int frame = 1; frame <= limit; ++frame)
+        {
+            Frame(dt);
+            if (done())
+                return frame;
+        }
+        return -1;
+    }
+
+    CAppState* Top();
+    // The top state as that type, or null.
+    template <class State> State* TopAs() { return dynamic_cast<State*>(Top()); }
+    std::string TopName();
+    std::size_t StackSize();
+
+    // The binding of the default key of the action.
+    int Binding(int action) { return app.Settings().GetBinding(action); }
+
+    CGameApp app;
+    TestAssets assets{app.GetAnimationTable()};
+    RecordingRenderer renderer{assets};
+    RecordingSound sound{assets};
+    RecordingMusic music;
+    ScriptedInput input;
+};
+
+// Scan codes of the keys the tests press.
+namespace Key
+{
+constexpr int Escape = 1;
+constexpr int Return = 28;
+constexpr int Ctrl = 29;
+constexpr int D = 32;
+constexpr int G = 34;
+constexpr int O = 24;
+constexpr int P = 25;
+constexpr int Space = 57;
+constexpr int Up = 200;
+constexpr int Left = 203;
+constexpr int Right = 205;
+constexpr int Down = 208;
+} // namespace Key
