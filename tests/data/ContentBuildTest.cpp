@@ -1,0 +1,95 @@
+// The content build itself: icons, and the same bytes from the same sources.
+
+#include "imaging/ImageData.h"
+#include "tests/data/ContentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+TEST(ContentBuildTest, WindowIconIsA32BitBmpWithTransparentCorners)
+{
+    std::unique_ptr<ImageData> icon(LoadThroughImageLoader(ProgramPath("resources/icon-106.bmp")));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->GetBytesPerPixel(), 4);
+    EXPECT_EQ(icon->GetWidth(), 32);
+    EXPECT_EQ(icon->GetHeight(), 32);
+    // The fourth byte is alpha: clear around the heart, solid in its middle.
+    EXPECT_EQ(icon->GetPixelAddress(0, 0)[3], 0);
+    EXPECT_EQ(icon->GetPixelAddress(16, 16)[3], 255);
+}
+
+TEST(ContentBuildTest, DesktopIconsComeInTheHicolorSizes)
+{
+    for (int size : {16, 32, 48, 64, 128, 256})
+    {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const auto png =
+            ReadBytes(std::string(KORVEX_ICON_DIR) + "/hicolor/" + name + "/apps/ambrel.png");
+        ASSERT_GT(png.size(), 33u) << name;
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << name;
+        EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << name;
+        const auto bigEndian = [&](size_t at)
+        { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
+        EXPECT_EQ(bigEndian(16), size) << name;
+        EXPECT_EQ(bigEndian(20), size) << name;
+    }
+}
+
+// Runs the three tools again into a fresh folder and compares every file
+// they write with what the build laid out.
+TEST(ContentBuildTest, SameSourcesGiveTheSameBytes)
+{
+    const fs::path again = fs::path(testing::TempDir()) / "content-again";
+    std::error_code ignored;
+    fs::remove_all(again, ignored);
+    const fs::path program = again / "program";
+    const fs::path icons = again / "icons";
+    const fs::path data = KORVEX_DATA_SOURCE_DIR;
+    ASSERT_EQ(std::system((Quoted(KORVEX_ARTGEN) + " " + Quoted(data) + " " + Quoted(program) +
+                           " " + Quoted(icons))
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system((Quoted(KORVEX_SFXGEN) + " " + Quoted(data / "sounds") + " " +
+                           Quoted(program / "sounds"))
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system((Quoted(KORVEX_MUSICGEN) + " " + Quoted(data / "music/TitleTheme.tune") +
+                           " " + Quoted(program / "sounds/TitleTheme.ogg"))
+                              .c_str()),
+              0);
+
+    int compared = 0;
+    for (const auto& [made, built] : {std::pair{program, fs::path(KORVEX_PROGRAM_DIR)},
+                                      std::pair{icons, fs::path(KORVEX_ICON_DIR)}})
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(made))
+        {
+            if (!entry.is_regular_file())
+            {
+                continue;
+            }
+            const fs::path relative = fs::relative(entry.path(), made);
+            const auto bytes = ReadBytes(entry.path().string());
+            EXPECT_FALSE(bytes.empty()) << relative;
+            EXPECT_TRUE(bytes == ReadBytes((built / relative).string())) << relative;
+            ++compared;
+        }
+    }
+    // The project, five sheets, the window icon, six icons, six sounds and the music.
+    EXPECT_GE(compared, 20);
+    fs::remove_all(again, ignored);
+}
+} // namespace
