@@ -1,30 +1,19 @@
 #include "assets/AssetLoader.h"
 #include "assets/Spline.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "xml/XML.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
 class AssetLoaderTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(testing::TempDir()) /
-                   (std::string("assets-") + info->test_suite_name() + "-" + info->name());
-        fs::create_directories(m_folder);
-    }
-
     void TearDown() override
     {
         // Built assets belong to their builders; drop ours quietly.
@@ -35,15 +24,11 @@ protected:
             for (auto& named : byType.second)
                 named.second.asset = nullptr;
         m_loader.ReleaseAll();
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
     }
 
     std::string Write(const std::string& name, const std::string& text)
     {
-        const fs::path path = m_folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        return m_folder.Write(name, text);
     }
 
     bool Load(const std::string& text, const std::string& name = "test.assetproject")
@@ -76,7 +61,7 @@ protected:
         return animation ? animation->m_frames : none;
     }
 
-    fs::path m_folder;
+    TempFolder m_folder;
     CAssetLoader m_loader;
     AnimationTable m_table;
     std::vector<CAsset*> m_pluginAssets;
@@ -411,7 +396,7 @@ TEST_F(AssetLoaderTest, BadFilesRecordNothing)
     }
 
     LogCapture log;
-    const std::string missing = (m_folder / "missing.assetproject").string();
+    const std::string missing = m_folder.File("missing.assetproject");
     EXPECT_FALSE(m_loader.LoadProject(missing.c_str()));
     EXPECT_EQ(log.Lines(), std::vector<std::string>{
                                "[Warning]CAssetLoader::LoadProject could not load " + missing});

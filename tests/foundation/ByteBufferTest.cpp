@@ -1,6 +1,6 @@
 #include "foundation/ByteBuffer.h"
 
-#include "tests/foundation/Bytes.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,12 @@
 TEST(ByteBuffer, SizedConstructionIsZeroAndAppendGrowsToExactSize)
 {
     ByteBuffer buffer(4);
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{0, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{0, 0, 0, 0}));
     const unsigned char two[] = {7, 8};
     buffer.Append(two, 2);
     EXPECT_EQ(buffer.GetSize(), 6u);
     EXPECT_EQ(buffer.GetCapacity(), 6u);
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{0, 0, 0, 0, 7, 8}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{0, 0, 0, 0, 7, 8}));
 
     buffer.Append(nullptr, 3);
     buffer.Append(two, 0);
@@ -35,7 +35,7 @@ TEST(ByteBuffer, AppendWithinCapacityKeepsTheBlock)
     buffer.AppendU32(0x08070605);
     EXPECT_EQ(buffer.GetData(), block);
     EXPECT_EQ(buffer.GetCapacity(), 16u);
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST(ByteBuffer, AppendOfItsOwnBytesSurvivesTheReallocation)
@@ -44,7 +44,7 @@ TEST(ByteBuffer, AppendOfItsOwnBytesSurvivesTheReallocation)
     const unsigned char abc[] = {'a', 'b', 'c'};
     buffer.Append(abc, 3);
     buffer.Append(buffer.GetData(), buffer.GetSize());
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{'a', 'b', 'c', 'a', 'b', 'c'}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{'a', 'b', 'c', 'a', 'b', 'c'}));
 }
 
 TEST(ByteBuffer, ReserveReallocatesOnlyFromCapacityUpwards)
@@ -63,7 +63,7 @@ TEST(ByteBuffer, ReserveReallocatesOnlyFromCapacityUpwards)
     EXPECT_EQ(buffer.GetData()[0], 42);
     // The used bytes are kept and everything behind them is zero.
     buffer.Truncate(8);
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{42, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{42, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ByteBuffer, TruncateGrowsWithZerosAndShrinksKeepingTheFront)
@@ -72,9 +72,9 @@ TEST(ByteBuffer, TruncateGrowsWithZerosAndShrinksKeepingTheFront)
     const unsigned char six[] = {1, 2, 3, 4, 5, 6};
     buffer.Append(six, 6);
     buffer.Truncate(10);
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
     buffer.Truncate(2);
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{1, 2}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{1, 2}));
     EXPECT_EQ(buffer.GetCapacity(), 10u);
 }
 
@@ -85,13 +85,13 @@ TEST(ByteBuffer, TruncateFront)
     buffer.Append(six, 6);
 
     EXPECT_TRUE(buffer.TruncateFront(2));
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{3, 4, 5, 6}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{3, 4, 5, 6}));
 
     LogCapture log;
     EXPECT_FALSE(buffer.TruncateFront(7));
     EXPECT_EQ(log.Lines(),
               std::vector<std::string>{"ByteBuffer::TruncateFront Trying to trunc 7 bytes of 4"});
-    EXPECT_EQ(Bytes(buffer), (std::vector<unsigned char>{3, 4, 5, 6}));
+    EXPECT_EQ(BytesOf(buffer), (Bytes{3, 4, 5, 6}));
 
     EXPECT_TRUE(buffer.TruncateFront(4));
     EXPECT_TRUE(buffer.IsEmpty());
@@ -107,7 +107,7 @@ TEST(ByteBuffer, CopiesAndMovesOwnTheirBytes)
     ByteBuffer copy(original);
     EXPECT_EQ(copy.GetCapacity(), 3u);
     EXPECT_NE(copy.GetData(), original.GetData());
-    EXPECT_EQ(Bytes(copy), Bytes(original));
+    EXPECT_EQ(BytesOf(copy), BytesOf(original));
 
     ByteBuffer assigned;
     assigned = original;
@@ -115,7 +115,7 @@ TEST(ByteBuffer, CopiesAndMovesOwnTheirBytes)
     EXPECT_EQ(original.GetData()[0], 9);
 
     ByteBuffer moved(std::move(copy));
-    EXPECT_EQ(Bytes(moved), (std::vector<unsigned char>{9, 8, 7}));
+    EXPECT_EQ(BytesOf(moved), (Bytes{9, 8, 7}));
     EXPECT_TRUE(copy.IsEmpty()); // NOLINT(bugprone-use-after-move)
 
     moved.Clear();

@@ -1,9 +1,9 @@
 #include "foundation/DataChunk.h"
 
-#include "tests/foundation/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include "foundation/FileStream.h"
-#include "tests/foundation/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,13 @@ TEST(DataChunk, StoredFormRoundTrips)
     ByteBuffer stored;
     CMemoryStream writer(stored, OPEN_WRITE);
     EXPECT_TRUE(chunk.Write(writer));
-    EXPECT_EQ(Bytes(stored), (std::vector<unsigned char>{7, 0, 3, 0, 0, 0, 'a', 'b', 'c'}));
+    EXPECT_EQ(BytesOf(stored), (Bytes{7, 0, 3, 0, 0, 0, 'a', 'b', 'c'}));
 
     CMemoryStream reader(stored, OPEN_READ);
     CDataChunk back;
     ASSERT_TRUE(back.Read(reader));
     EXPECT_EQ(back.GetTag(), 7);
-    EXPECT_EQ(Bytes(back.payload), (std::vector<unsigned char>{'a', 'b', 'c'}));
+    EXPECT_EQ(BytesOf(back.payload), (Bytes{'a', 'b', 'c'}));
 
     CMemoryStream payloadReader = back.OpenReader();
     EXPECT_EQ(payloadReader.ReadU16(), 0x6261);
@@ -37,7 +37,7 @@ TEST(DataChunk, EmptyPayload)
     ByteBuffer stored;
     CMemoryStream writer(stored, OPEN_WRITE);
     EXPECT_TRUE(CDataChunk(0x1234).Write(writer));
-    EXPECT_EQ(Bytes(stored), (std::vector<unsigned char>{0x34, 0x12, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(stored), (Bytes{0x34, 0x12, 0, 0, 0, 0}));
 
     CMemoryStream reader(stored, OPEN_READ);
     CDataChunk back;
@@ -52,8 +52,8 @@ TEST(DataChunk, DamagedChunksReadAsFailures)
     struct Case
     {
         const char* what;
-        std::vector<unsigned char> stored;
-        std::vector<unsigned char> payload;
+        Bytes stored;
+        Bytes payload;
     };
     const Case cases[] = {
         {"no bytes", {}, {}},
@@ -69,14 +69,14 @@ TEST(DataChunk, DamagedChunksReadAsFailures)
         CDataChunk chunk;
         chunk.payload.AppendU32(99); // any earlier payload goes
         EXPECT_FALSE(chunk.Read(reader)) << c.what;
-        EXPECT_EQ(Bytes(chunk.payload), c.payload) << c.what;
+        EXPECT_EQ(BytesOf(chunk.payload), c.payload) << c.what;
     }
 }
 
 TEST(DataChunk, LargePayloadsArriveWhole)
 {
     CDataChunk chunk(3);
-    std::vector<unsigned char> bytes = TempFolder::Counting(3 << 20);
+    Bytes bytes = Counting(3 << 20);
     chunk.payload.Append(bytes.data(), static_cast<unsigned>(bytes.size()));
     ByteBuffer stored;
     CMemoryStream writer(stored, OPEN_WRITE);
@@ -85,24 +85,24 @@ TEST(DataChunk, LargePayloadsArriveWhole)
     CMemoryStream reader(stored, OPEN_READ);
     CDataChunk back;
     ASSERT_TRUE(back.Read(reader));
-    EXPECT_EQ(Bytes(back.payload), bytes);
+    EXPECT_EQ(BytesOf(back.payload), bytes);
 }
 
 TEST(DataChunk, WholeFileHelpers)
 {
     TempFolder folder;
     ByteBuffer data;
-    std::vector<unsigned char> bytes = TempFolder::Counting(1000);
+    Bytes bytes = Counting(1000);
     data.Append(bytes.data(), 1000);
 
     std::string path = folder.File("whole.bin");
     EXPECT_TRUE(WriteBufferToFile(path.c_str(), data));
-    EXPECT_EQ(TempFolder::Read(path), bytes);
-    EXPECT_EQ(Bytes(ReadFileToBuffer(path.c_str())), bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_EQ(BytesOf(ReadFileToBuffer(path.c_str())), bytes);
 
     // Writing again replaces the file; an empty buffer makes an empty file.
     EXPECT_TRUE(WriteBufferToFile(path.c_str(), ByteBuffer()));
-    EXPECT_TRUE(TempFolder::Read(path).empty());
+    EXPECT_TRUE(ReadFileBytes(path).empty());
     EXPECT_TRUE(ReadFileToBuffer(path.c_str()).IsEmpty());
 
     EXPECT_TRUE(ReadFileToBuffer(folder.File("missing").c_str()).IsEmpty());

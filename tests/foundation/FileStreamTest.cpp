@@ -1,12 +1,13 @@
 #include "foundation/FileStream.h"
 
 #include "platform/Files.h"
-#include "tests/foundation/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -22,9 +23,10 @@ DWORD SystemPosition(CFileStream& stream)
 class FileStreamTest : public testing::Test
 {
 protected:
-    std::string Counting(std::size_t count)
+    // A file of Counting(count) bytes.
+    std::string CountingFile(std::size_t count)
     {
-        return folder.Write("data.bin", TempFolder::Counting(count));
+        return folder.Write("data.bin", Counting(count));
     }
 
     TempFolder folder;
@@ -33,7 +35,7 @@ protected:
 
 TEST_F(FileStreamTest, SmallReadsComeFromTheReadAhead)
 {
-    std::vector<unsigned char> bytes(300);
+    Bytes bytes(300);
     for (std::size_t i = 0; i < bytes.size(); i += 4)
     {
         std::uint32_t value = static_cast<std::uint32_t>(i / 4 * 0x01010101u);
@@ -53,8 +55,8 @@ TEST_F(FileStreamTest, SmallReadsComeFromTheReadAhead)
 
 TEST_F(FileStreamTest, BlockReadsDeliverTheFileInOrder)
 {
-    const std::vector<unsigned char> expected = TempFolder::Counting(1500);
-    std::string path = Counting(1500);
+    const Bytes expected = Counting(1500);
+    std::string path = CountingFile(1500);
 
     struct Case
     {
@@ -70,10 +72,10 @@ TEST_F(FileStreamTest, BlockReadsDeliverTheFileInOrder)
     for (const Case& c : cases)
     {
         CFileStream stream(path.c_str(), OPEN_READ);
-        std::vector<unsigned char> got;
+        Bytes got;
         for (unsigned length : c.lengths)
         {
-            std::vector<unsigned char> part(length);
+            Bytes part(length);
             ASSERT_EQ(stream.ReadBlock(part.data(), length), length);
             got.insert(got.end(), part.begin(), part.end());
         }
@@ -85,7 +87,7 @@ TEST_F(FileStreamTest, BlockReadsDeliverTheFileInOrder)
 
 TEST_F(FileStreamTest, ReadsPastTheEndAreShortAndSetTheEndFlag)
 {
-    std::string path = Counting(300);
+    std::string path = CountingFile(300);
     struct Case
     {
         unsigned first;
@@ -101,7 +103,7 @@ TEST_F(FileStreamTest, ReadsPastTheEndAreShortAndSetTheEndFlag)
     for (const Case& c : cases)
     {
         CFileStream stream(path.c_str(), OPEN_READ);
-        std::vector<unsigned char> out(1000);
+        Bytes out(1000);
         EXPECT_EQ(stream.ReadBlock(out.data(), c.first), c.first);
         EXPECT_FALSE(stream.IsEOF());
         EXPECT_EQ(stream.ReadBlock(out.data(), c.second), c.expectedSecond) << c.first;
@@ -116,7 +118,7 @@ TEST_F(FileStreamTest, ReadsPastTheEndAreShortAndSetTheEndFlag)
 
 TEST_F(FileStreamTest, TellIsTheUsersPositionNotTheSystems)
 {
-    CFileStream stream(Counting(1000).c_str(), OPEN_READ);
+    CFileStream stream(CountingFile(1000).c_str(), OPEN_READ);
     unsigned char out[10];
     stream.ReadBlock(out, 10);
     EXPECT_EQ(stream.Tell(), 10u);
@@ -145,7 +147,7 @@ TEST_F(FileStreamTest, TellIsTheUsersPositionNotTheSystems)
 
 TEST_F(FileStreamTest, WritingAfterReadingWritesWhereTheUserStands)
 {
-    std::string path = Counting(100);
+    std::string path = CountingFile(100);
     {
         CFileStream stream(path.c_str(), OPEN_READWRITE);
         unsigned char out[10];
@@ -154,14 +156,14 @@ TEST_F(FileStreamTest, WritingAfterReadingWritesWhereTheUserStands)
         EXPECT_EQ(stream.Tell(), 14u);
         EXPECT_EQ(stream.ReadU8(), 14);
     }
-    std::vector<unsigned char> expected = TempFolder::Counting(100);
+    Bytes expected = Counting(100);
     std::fill(expected.begin() + 10, expected.begin() + 14, 0xAA);
-    EXPECT_EQ(TempFolder::Read(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST_F(FileStreamTest, AppendStartsAtTheEnd)
 {
-    std::string path = Counting(100);
+    std::string path = CountingFile(100);
     {
         CFileStream stream(path.c_str(), OPEN_APPEND);
         ASSERT_TRUE(stream.IsOpen());
@@ -171,7 +173,7 @@ TEST_F(FileStreamTest, AppendStartsAtTheEnd)
         EXPECT_EQ(stream.ReadU8(), 0);
         EXPECT_TRUE(stream.IsEOF());
     }
-    std::vector<unsigned char> content = TempFolder::Read(path);
+    Bytes content = ReadFileBytes(path);
     ASSERT_EQ(content.size(), 101u);
     EXPECT_EQ(content[100], 0xEE);
 
@@ -183,7 +185,7 @@ TEST_F(FileStreamTest, AppendStartsAtTheEnd)
 
 TEST_F(FileStreamTest, WriteCreatesOrTruncates)
 {
-    std::string path = Counting(100);
+    std::string path = CountingFile(100);
     {
         CFileStream stream(path.c_str(), OPEN_WRITE);
         ASSERT_TRUE(stream.IsOpen());
@@ -194,12 +196,12 @@ TEST_F(FileStreamTest, WriteCreatesOrTruncates)
         EXPECT_EQ(stream.ReadU8(), 0);
         EXPECT_TRUE(stream.IsEOF());
     }
-    EXPECT_EQ(TempFolder::Read(path), (std::vector<unsigned char>{'o', 'k', 13, 10}));
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{'o', 'k', 13, 10}));
 }
 
 TEST_F(FileStreamTest, OpeningRulesAndAClosedStream)
 {
-    std::string path = Counting(10);
+    std::string path = CountingFile(10);
     CFileStream stream;
     EXPECT_FALSE(stream.IsOpen());
     EXPECT_EQ(stream.Tell(), ~std::uint64_t{0});

@@ -1,6 +1,6 @@
 #include "foundation/MemoryStream.h"
 
-#include "tests/foundation/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(MemoryStream, WritingIntoACallersBufferAppends)
     ASSERT_TRUE(stream.IsOpen());
     EXPECT_EQ(stream.Tell(), 3u);
     EXPECT_EQ(stream.WriteU16(0x0201), 2u);
-    EXPECT_EQ(Bytes(target), (std::vector<unsigned char>{7, 8, 9, 1, 2}));
+    EXPECT_EQ(BytesOf(target), (Bytes{7, 8, 9, 1, 2}));
     EXPECT_EQ(stream.Tell(), 5u);
     // Nothing to read or seek while writing.
     EXPECT_EQ(stream.Seek(0, SEEK_FROM_START), SeekFailed);
@@ -102,7 +102,7 @@ TEST(MemoryStream, WritingIntoItsOwnBuffer)
     EXPECT_TRUE(stream.Flush());
     stream.Close();
     EXPECT_FALSE(stream.IsOpen());
-    EXPECT_EQ(Bytes(stream.GetBuffer()), (std::vector<unsigned char>{'a', 'b', 'c'}));
+    EXPECT_EQ(BytesOf(stream.GetBuffer()), (Bytes{'a', 'b', 'c'}));
     EXPECT_EQ(stream.WriteU8(1), 0u);
 }
 
@@ -117,7 +117,7 @@ TEST(MemoryStream, ALaterOpeningNeverWritesIntoAnEarlierCallersBuffer)
     }
     ASSERT_TRUE(stream.Open(nullptr, 0, OPEN_WRITE));
     EXPECT_EQ(stream.WriteU8(2), 1u);
-    EXPECT_EQ(Bytes(stream.GetBuffer()), std::vector<unsigned char>{2});
+    EXPECT_EQ(BytesOf(stream.GetBuffer()), Bytes{2});
 }
 
 TEST(MemoryStream, OpeningRules)

@@ -1,7 +1,7 @@
 #include "foundation/Paths.h"
 
-#include "tests/foundation/TempFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "foundation/MemoryStream.h"
 
-#include "tests/foundation/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,16 @@ namespace
 class Reader
 {
 public:
-    explicit Reader(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes))
+    explicit Reader(Bytes bytes) : m_bytes(std::move(bytes))
     {
         m_stream.Open(m_bytes.data(), static_cast<unsigned>(m_bytes.size()), OPEN_READ);
     }
-    explicit Reader(const std::string& text)
-        : Reader(std::vector<unsigned char>(text.begin(), text.end()))
-    {
-    }
+    explicit Reader(const std::string& text) : Reader(Bytes(text.begin(), text.end())) {}
     CMemoryStream& operator*() { return m_stream; }
     CMemoryStream* operator->() { return &m_stream; }
 
 private:
-    std::vector<unsigned char> m_bytes;
+    Bytes m_bytes;
     CMemoryStream m_stream;
 };
 } // namespace
@@ -44,10 +41,9 @@ TEST(Stream, FixedWidthValuesAreLittleEndian)
     EXPECT_EQ(writer.WriteI32(-2), 4u);
     EXPECT_EQ(writer.WriteLong(-3), 4u);
     EXPECT_EQ(writer.WriteFloat(1.0f), 4u);
-    EXPECT_EQ(Bytes(out),
-              (std::vector<unsigned char>{1,    2,    3,    4,    5,    6,  7,    8,    9,
-                                          10,   11,   12,   13,   14,   15, 0xFE, 0xFF, 0xFF,
-                                          0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0,  0,    0x80, 0x3F}));
+    EXPECT_EQ(BytesOf(out),
+              (Bytes{1,  2,    3,    4,    5,    6,    7,    8,    9,    10, 11, 12,   13,  14,
+                     15, 0xFE, 0xFF, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0,  0,  0x80, 0x3F}));
 
     CMemoryStream reader(out, OPEN_READ);
     EXPECT_EQ(reader.ReadU8(), 0x01);
@@ -77,7 +73,7 @@ TEST(Stream, ShortValueReadsGiveZeroAndTheEndFlag)
     };
     for (const Case& c : cases)
     {
-        Reader reader(std::vector<unsigned char>{0xAA});
+        Reader reader(Bytes{0xAA});
         EXPECT_EQ(c.read(*reader), 0u) << c.name;
         EXPECT_TRUE(reader->IsEOF()) << c.name;
         // Past the end every further read stays neutral.
@@ -108,7 +104,7 @@ TEST(Stream, ReadLineSplitsAtLineFeedsAndDropsCarriageReturns)
 
 TEST(Stream, ReadLineOfWideUnits)
 {
-    Reader reader(std::vector<unsigned char>{'a', 0, 0x3A, 0x26, 13, 0, 10, 0, 'b', 0, 'c'});
+    Reader reader(Bytes{'a', 0, 0x3A, 0x26, 13, 0, 10, 0, 'b', 0, 'c'});
     WideString line;
     EXPECT_TRUE(reader->ReadLine(line));
     EXPECT_EQ(line, (WideString{u'a', 0x263A}));
@@ -149,8 +145,8 @@ TEST(Stream, LengthPrefixedStringsRoundTrip)
     EXPECT_EQ(writer.WriteString(std::string("hey")), 7u);
     EXPECT_EQ(writer.WriteText(std::string("")), 4u);
     EXPECT_EQ(writer.WriteString(WideString{u'h', 0x263A}), 8u);
-    EXPECT_EQ(Bytes(out), (std::vector<unsigned char>{3, 0, 0, 0, 'h', 'e', 'y', 0, 0, 0, 0, 2, 0,
-                                                      0, 0, 'h', 0, 0x3A, 0x26}));
+    EXPECT_EQ(BytesOf(out),
+              (Bytes{3, 0, 0, 0, 'h', 'e', 'y', 0, 0, 0, 0, 2, 0, 0, 0, 'h', 0, 0x3A, 0x26}));
 
     CMemoryStream reader(out, OPEN_READ);
     std::string text;
@@ -164,13 +160,13 @@ TEST(Stream, LengthPrefixedStringsRoundTrip)
 TEST(Stream, StringWithACountPastTheEndKeepsWhatArrived)
 {
     // A corrupt count of 4 billion over three bytes.
-    Reader reader(std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'});
+    Reader reader(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'});
     std::string text;
     EXPECT_EQ(reader->ReadString(text), 3u);
     EXPECT_EQ(text, "abc");
     EXPECT_TRUE(reader->IsEOF());
 
-    Reader wide(std::vector<unsigned char>{9, 0, 0, 0, 'a', 0, 'b'});
+    Reader wide(Bytes{9, 0, 0, 0, 'a', 0, 'b'});
     WideString units;
     EXPECT_EQ(wide->ReadString(units), 1u);
     EXPECT_EQ(units, WideString{u'a'});
@@ -178,7 +174,7 @@ TEST(Stream, StringWithACountPastTheEndKeepsWhatArrived)
 
 TEST(Stream, ZeroTerminatedStrings)
 {
-    Reader reader(std::vector<unsigned char>{'a', 'b', 0, 'c', 'd', 'e', 'f', 0, 'g'});
+    Reader reader(Bytes{'a', 'b', 0, 'c', 'd', 'e', 'f', 0, 'g'});
     char buf[4];
     EXPECT_EQ(reader->ReadCString(buf, sizeof buf), 3u);
     EXPECT_STREQ(buf, "ab");
@@ -196,7 +192,7 @@ TEST(Stream, ZeroTerminatedStrings)
     EXPECT_EQ(writer.WriteCString(""), 1u);
     EXPECT_EQ(writer.WriteCString(nullptr), 1u);
     EXPECT_EQ(writer.WriteCString("hi"), 3u);
-    EXPECT_EQ(Bytes(out), (std::vector<unsigned char>{0, 0, 'h', 'i', 0}));
+    EXPECT_EQ(BytesOf(out), (Bytes{0, 0, 'h', 'i', 0}));
 }
 
 TEST(Stream, WriteLineEndsWithCarriageReturnLineFeed)
@@ -205,7 +201,7 @@ TEST(Stream, WriteLineEndsWithCarriageReturnLineFeed)
     CMemoryStream writer(out, OPEN_WRITE);
     EXPECT_EQ(writer.WriteLine("x"), 3u);
     EXPECT_EQ(writer.WriteLine(std::string()), 2u);
-    EXPECT_EQ(Bytes(out), (std::vector<unsigned char>{120, 13, 10, 13, 10}));
+    EXPECT_EQ(BytesOf(out), (Bytes{120, 13, 10, 13, 10}));
 }
 
 TEST(Stream, WritesToAStreamThatCannotStoreCountNothing)

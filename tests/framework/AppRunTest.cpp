@@ -2,6 +2,8 @@
 // temporary program folder holding the test plug-ins chosen by each case,
 // and reads the journal the program and the plug-ins write.
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,14 +28,6 @@ std::vector<std::string> ReadLines(const fs::path& path)
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
@@ -64,44 +56,34 @@ public:
     // plugins maps the file name in the folder to the fixture file copied there.
     explicit ProgramFolder(const std::map<std::string, std::string>& plugins)
     {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = fs::temp_directory_path() /
-                   ("korvex-app-" + name + "-" + std::to_string(std::random_device{}()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
         fs::path source = KORVEX_PLUGIN_PROGRAM_DIR;
         for (const char* file : {"testapp", "libkorvex.so"})
-            fs::copy_file(source / file, m_folder / file);
+            fs::copy_file(source / file, m_folder.Path() / file);
         for (const auto& [target, fixture] : plugins)
-            fs::copy_file(source / fixture, m_folder / target);
-    }
-    ~ProgramFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
+            fs::copy_file(source / fixture, m_folder.Path() / target);
     }
 
     void Write(const std::string& file, const std::string& text) const
     {
-        std::ofstream(m_folder / file, std::ios::binary) << text;
+        m_folder.Write(file, text);
     }
 
     // Runs the program with the variables (NAME=value ...); returns its exit status.
     int Run(const std::string& variables = "KORVEX_TEST_CLOSE_FRAME=5")
     {
-        std::string command = "cd '" + m_folder.string() + "' && env SDL_VIDEODRIVER=dummy " +
-                              "SDL_AUDIODRIVER=dummy KORVEX_TEST_JOURNAL=journal.txt " + variables +
+        std::string command = "cd '" + m_folder.Path().string() +
+                              "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                              "KORVEX_TEST_JOURNAL=journal.txt " + variables +
                               " ./testapp 2> stderr.txt";
         return std::system(command.c_str());
     }
 
-    std::vector<std::string> Journal() const { return ReadLines(m_folder / "journal.txt"); }
-    std::string Stderr() const { return ReadText(m_folder / "stderr.txt"); }
-    const fs::path& Path() const { return m_folder; }
+    std::vector<std::string> Journal() const { return ReadLines(m_folder.File("journal.txt")); }
+    std::string Stderr() const { return ReadFileText(m_folder.File("stderr.txt")); }
+    const fs::path& Path() const { return m_folder.Path(); }
 
 private:
-    fs::path m_folder;
+    TempFolder m_folder;
 };
 
 std::map<std::string, std::string> AllPlugins()

@@ -1,28 +1,19 @@
 #include "framework/EngineConfig.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace
 {
 // Writes the text to a file of its own and reads it back as configuration.
 EngineConfig ReadText(const std::string& text)
 {
-    fs::path path = fs::temp_directory_path() /
-                    ("korvex-cfg-" + std::to_string(std::random_device{}()) + ".cfg");
-    std::ofstream(path, std::ios::binary) << text;
-    EngineConfig config = ReadEngineConfig(path.c_str());
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    return config;
+    TempFolder folder;
+    return ReadEngineConfig(folder.Write("korvex.cfg", text).c_str());
 }
 
 struct Case

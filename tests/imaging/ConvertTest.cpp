@@ -1,4 +1,5 @@
 #include "imaging/ImageData.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 
 namespace
 {
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr unsigned Magenta = 0xFF00FF;
 constexpr std::uint8_t Unwritten = 0xAA; // what every target holds before a conversion

@@ -1,11 +1,10 @@
 #include "imaging/Palette.h"
 #include "platform/Files.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,30 +77,15 @@ TEST(Palette, OutOfBoundsAndEmptyPalettesLog)
 class PaletteFile : public testing::Test
 {
 protected:
-    std::string Write(const std::vector<unsigned char>& bytes)
-    {
-        std::filesystem::path path =
-            std::filesystem::path(testing::TempDir()) /
-            ("palette-" + std::to_string(bytes.size()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        m_paths.push_back(path);
-        return path.string();
-    }
-    void TearDown() override
-    {
-        for (const auto& path : m_paths)
-            std::filesystem::remove(path);
-    }
+    std::string Write(const Bytes& bytes) { return m_folder.Write("palette.bin", bytes); }
 
 private:
-    std::vector<std::filesystem::path> m_paths;
+    TempFolder m_folder;
 };
 
 TEST_F(PaletteFile, LoadAtReadsFromTheCurrentPosition)
 {
-    std::vector<unsigned char> bytes(4 + 768);
+    Bytes bytes(4 + 768);
     for (std::size_t i = 0; i < 768; ++i)
         bytes[4 + i] = static_cast<unsigned char>(i);
     std::string path = Write(bytes);

@@ -1,6 +1,6 @@
 #include "platform/Files.h"
 
-#include "tests/foundation/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,7 @@ TEST(Files, CreationModes)
         else
         {
             const std::string expected = c.contentAfter;
-            EXPECT_EQ(TempFolder::Read(c.path),
-                      std::vector<unsigned char>(expected.begin(), expected.end()))
+            EXPECT_EQ(ReadFileBytes(c.path), Bytes(expected.begin(), expected.end()))
                 << c.path << " " << c.creation;
         }
     }

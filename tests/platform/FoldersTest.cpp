@@ -1,6 +1,6 @@
 #include "platform/Files.h"
 
-#include "tests/foundation/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Window.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,14 +28,6 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* TraceDock = KORVEX_PROGRAM_DIR "/tracedock";
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool FolderIsEmpty(const fs::path& folder)
 {
@@ -120,8 +112,8 @@ public:
     }
 
     bool Started() const { return m_pid > 0; }
-    std::string Out() const { return ReadFile(m_out); }
-    std::string Err() const { return ReadFile(m_err); }
+    std::string Out() const { return ReadFileText(m_out.string()); }
+    std::string Err() const { return ReadFileText(m_err.string()); }
 
 private:
     static inline int s_count = 0;
@@ -136,23 +128,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fs::exists(TraceDock)) << "build the tracedock target first";
-        m_folder = fs::path(testing::TempDir()) /
-                   ("tracedock-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
     }
-
-    void TearDown() override { fs::remove_all(m_folder); }
 
     static fs::path WindowFolder() { return fs::path(std::getenv("XDG_RUNTIME_DIR")) / "korvex"; }
 
-    fs::path m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(TraceDockTest, PrintsEveryLineAndKeepsTheExactBytes)
 {
-    const fs::path raw = m_folder / "raw";
-    Viewer viewer(m_folder, {"--raw", raw.string()});
+    const fs::path raw = m_folder.Path() / "raw";
+    Viewer viewer(m_folder.Path(), {"--raw", raw.string()});
     ASSERT_TRUE(viewer.WaitForWindow()) << viewer.Err();
 
     EXPECT_TRUE(LogWarning("x"));
@@ -163,11 +149,12 @@ TEST_F(TraceDockTest, PrintsEveryLineAndKeepsTheExactBytes)
     EXPECT_EQ(viewer.Stop(SIGTERM), 0);
 
     using namespace std::string_literals;
-    EXPECT_EQ(ReadFile(raw), "12 0\n[Warning]x\n\0"s
-                             "9 0\nplain 1\n\0"s
-                             "48 0\n[Error]CVexelApp2d::AnimationPos Player.Walk.L\n\0"s
-                             "11 0\ntwo\nlines\n\0"s
-                             "11 0\ncaf\xe9 \x1b[2J\n\0"s);
+    EXPECT_EQ(ReadFileText(raw.string()),
+              "12 0\n[Warning]x\n\0"s
+              "9 0\nplain 1\n\0"s
+              "48 0\n[Error]CVexelApp2d::AnimationPos Player.Walk.L\n\0"s
+              "11 0\ntwo\nlines\n\0"s
+              "11 0\ncaf\xe9 \x1b[2J\n\0"s);
     // Not a terminal: plain markers; Latin-1 becomes UTF-8; control bytes are defused.
     EXPECT_EQ(viewer.Out(), "W [Warning]x\n"
                             "  plain 1\n"
@@ -181,7 +168,7 @@ TEST_F(TraceDockTest, EndsCleanlyOnInterruptAndTermination)
 {
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
     {
-        Viewer viewer(m_folder, {});
+        Viewer viewer(m_folder.Path(), {});
         ASSERT_TRUE(viewer.WaitForWindow()) << viewer.Err();
         EXPECT_FALSE(FolderIsEmpty(WindowFolder()));
         EXPECT_EQ(viewer.Stop(signal), 0) << signal;
@@ -193,7 +180,7 @@ TEST_F(TraceDockTest, EndsCleanlyOnInterruptAndTermination)
 
 TEST_F(TraceDockTest, LinesToAKilledViewerAreNotReported)
 {
-    Viewer viewer(m_folder, {});
+    Viewer viewer(m_folder.Path(), {});
     ASSERT_TRUE(viewer.WaitForWindow()) << viewer.Err();
     EXPECT_EQ(viewer.Stop(SIGKILL), 128 + SIGKILL);
     EXPECT_FALSE(FolderIsEmpty(WindowFolder())) << "the socket outlives a killed viewer";
@@ -203,9 +190,9 @@ TEST_F(TraceDockTest, LinesToAKilledViewerAreNotReported)
 
 TEST_F(TraceDockTest, ASecondViewerRefusesToStart)
 {
-    Viewer first(m_folder, {});
+    Viewer first(m_folder.Path(), {});
     ASSERT_TRUE(first.WaitForWindow()) << first.Err();
-    Viewer second(m_folder, {});
+    Viewer second(m_folder.Path(), {});
     EXPECT_EQ(second.Wait(), 1);
     EXPECT_EQ(second.Err(), "tracedock: a viewer is already running\n");
     EXPECT_TRUE(LogMessage("the first one still works"));
@@ -227,7 +214,7 @@ TEST_F(TraceDockTest, ColoursFollowTheOption)
     };
     for (const Case& c : cases)
     {
-        Viewer viewer(m_folder, {c.option});
+        Viewer viewer(m_folder.Path(), {c.option});
         ASSERT_TRUE(viewer.WaitForWindow()) << viewer.Err();
         LogWarning("w");
         LogError("e");
@@ -258,7 +245,7 @@ TEST_F(TraceDockTest, CommandLine)
     };
     for (const Case& c : cases)
     {
-        Viewer viewer(m_folder, c.args);
+        Viewer viewer(m_folder.Path(), c.args);
         EXPECT_EQ(viewer.Wait(), c.exitCode) << c.args[0];
         EXPECT_EQ(viewer.Out().substr(0, c.outStart.size()), c.outStart) << c.args[0];
         EXPECT_EQ(viewer.Err().substr(0, c.errStart.size()), c.errStart) << c.args[0];
@@ -267,10 +254,10 @@ TEST_F(TraceDockTest, CommandLine)
 
 TEST_F(TraceDockTest, RefusesAWindowFolderOthersCanEnter)
 {
-    const fs::path runtime = m_folder / "runtime";
+    const fs::path runtime = m_folder.Path() / "runtime";
     fs::create_directories(runtime / "korvex");
     chmod((runtime / "korvex").c_str(), 0755);
-    Viewer viewer(m_folder, {}, {"XDG_RUNTIME_DIR=" + runtime.string()});
+    Viewer viewer(m_folder.Path(), {}, {"XDG_RUNTIME_DIR=" + runtime.string()});
     EXPECT_EQ(viewer.Wait(), 1);
     EXPECT_EQ(viewer.Err(), "korvex: not sharing windows: " + (runtime / "korvex").string() +
                                 " is not private to this user\n"

@@ -45,7 +45,7 @@ TEST(XMLInclude, MergesTopLevelElementsBeforeTheRootOncePerProcess)
 TEST(XMLInclude, FileIncludingItselfEnds)
 {
     TempFolder folder;
-    std::string self = folder.PathOf("self.xml");
+    std::string self = folder.File("self.xml");
     folder.Write("self.xml", "<me>" + IncludeTag(self) + "</me>");
 
     LogCapture log;
@@ -59,8 +59,8 @@ TEST(XMLInclude, FileIncludingItselfEnds)
 TEST(XMLInclude, CycleOfFilesEnds)
 {
     TempFolder folder;
-    std::string a = folder.PathOf("a.xml");
-    std::string b = folder.PathOf("b.xml");
+    std::string a = folder.File("a.xml");
+    std::string b = folder.File("b.xml");
     folder.Write("a.xml", "<A>" + IncludeTag(b) + "</A>");
     folder.Write("b.xml", "<B>" + IncludeTag(a) + "</B>");
 
@@ -72,7 +72,7 @@ TEST(XMLInclude, CycleOfFilesEnds)
 TEST(XMLInclude, FailureIsLoggedAndNotRemembered)
 {
     TempFolder folder;
-    std::string later = folder.PathOf("later.xsd");
+    std::string later = folder.File("later.xsd");
     std::string text = "<r>" + IncludeTag(later) + "</r>";
     {
         LogCapture log;

@@ -224,7 +224,7 @@ TEST(XMLLoad, MissingFileFailsSilentlyAndEmptiesTheDocument)
     XML xml;
     ASSERT_TRUE(xml.LoadFile(folder.Write("ok.xml", "<r/>").c_str()));
     LogCapture log;
-    EXPECT_FALSE(xml.LoadFile(folder.PathOf("missing.xml").c_str()));
+    EXPECT_FALSE(xml.LoadFile(folder.File("missing.xml").c_str()));
     EXPECT_FALSE(xml.LoadFile(nullptr));
     EXPECT_EQ(xml.GetDocumentNode().ChildCount(), 0u);
     EXPECT_TRUE(log.Lines().empty());

@@ -99,7 +99,7 @@ TEST(AnimationTest, SaveWritesHeaderAndFrameRecords)
     extra->Create(1, 1, 24, 0, 0x01020304);
     ASSERT_TRUE(animation.AddFrame(extra, 2.0f));
 
-    const std::string path = folder.Path("anim.dat");
+    const std::string path = folder.File("anim.dat");
     ASSERT_TRUE(animation.Save(path.c_str()));
     const Bytes file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 10u + 2 * (16 + 12) + (16 + 3));
@@ -123,7 +123,7 @@ TEST(AnimationTest, SaveToAnUnwritablePathLogs)
 {
     TempFolder folder;
     Animation animation(3);
-    const std::string path = folder.Path("missing/anim.dat");
+    const std::string path = folder.File("missing/anim.dat");
     LogCapture log;
     EXPECT_FALSE(animation.Save(path.c_str()));
     EXPECT_EQ(log.Lines(),

@@ -310,21 +310,21 @@ TEST_F(FormatBMPTest, BadHeadersAreRefusedWithALogLine)
 
 TEST_F(FormatBMPTest, CanLoadLooksAtTheSignature)
 {
-    const std::string good = m_folder.Path("a.dat");
-    const std::string bad = m_folder.Path("b.bmp");
+    const std::string good = m_folder.File("a.dat");
+    const std::string bad = m_folder.File("b.bmp");
     WriteFileBytes(good, {'B', 'M'});
     WriteFileBytes(bad, {'B', 'A', 0, 0});
     CImageFormat& bmp = Handler(BMP);
     EXPECT_TRUE(bmp.CanLoad(good.c_str()));
     EXPECT_FALSE(bmp.CanLoad(bad.c_str()));
-    EXPECT_FALSE(bmp.CanLoad(m_folder.Path("missing.bmp").c_str()));
-    EXPECT_FALSE(bmp.Load(m_folder.Path("missing.bmp").c_str()));
+    EXPECT_FALSE(bmp.CanLoad(m_folder.File("missing.bmp").c_str()));
+    EXPECT_FALSE(bmp.Load(m_folder.File("missing.bmp").c_str()));
 }
 
 TEST_F(FormatBMPTest, SaveWritesPaddedBottomUpRowsAndPatchesTheHeader)
 {
     auto image = PatternImage(3, 2, IF_X1R5G5B5);
-    const std::string path = m_folder.Path("out.bmp");
+    const std::string path = m_folder.File("out.bmp");
     ASSERT_TRUE(Handler(BMP).Save(path.c_str(), image.get(), nullptr));
     const Bytes file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 54u + 2 * 8);
@@ -345,7 +345,7 @@ TEST_F(FormatBMPTest, SaveWritesPaddedBottomUpRowsAndPatchesTheHeader)
 TEST_F(FormatBMPTest, SavePaletteImageWritesTheTable)
 {
     auto image = PatternImage(2, 1, IF_P8);
-    const std::string path = m_folder.Path("p8.bmp");
+    const std::string path = m_folder.File("p8.bmp");
     ASSERT_TRUE(Handler(BMP).Save(path.c_str(), image.get(), nullptr));
     const Bytes file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 1078u + 4);
@@ -361,11 +361,11 @@ TEST_F(FormatBMPTest, SaveRefusesFormatsWithoutBmpLayout)
         SCOPED_TRACE(format);
         ImageData image;
         image.CreateData(2, 2, format, 0);
-        const std::string path = m_folder.Path("never.bmp");
+        const std::string path = m_folder.File("never.bmp");
         EXPECT_FALSE(Handler(BMP).Save(path.c_str(), &image, nullptr));
         EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_FALSE(Handler(BMP).Save(m_folder.Path("null.bmp").c_str(), nullptr, nullptr));
+    EXPECT_FALSE(Handler(BMP).Save(m_folder.File("null.bmp").c_str(), nullptr, nullptr));
 }
 
 TEST_F(FormatBMPTest, SavedImagesLoadBackUnchanged)
@@ -374,7 +374,7 @@ TEST_F(FormatBMPTest, SavedImagesLoadBackUnchanged)
     {
         SCOPED_TRACE(format);
         auto image = PatternImage(5, 3, format);
-        const std::string path = m_folder.Path("round.bmp");
+        const std::string path = m_folder.File("round.bmp");
         ASSERT_TRUE(Handler(BMP).Save(path.c_str(), image.get(), nullptr));
         auto loaded = LoadWith(BMP, path);
         ASSERT_TRUE(loaded);
@@ -395,7 +395,7 @@ TEST_F(FormatBMPTest, PaletteImageWithoutPaletteIsSavedAsGreyLevels)
 {
     auto image = PatternImage(4, 1, IF_P8);
     image->SetPalette(nullptr);
-    const std::string path = m_folder.Path("grey.bmp");
+    const std::string path = m_folder.File("grey.bmp");
     ASSERT_TRUE(Handler(BMP).Save(path.c_str(), image.get(), nullptr));
     auto loaded = LoadWith(BMP, path);
     ASSERT_TRUE(loaded && loaded->GetPalette());

@@ -112,11 +112,11 @@ TEST_F(FormatIGFTest, LoadWantsTheIgfEnding)
     const Bytes file = ByteWriter().Raw(IgfHeader(1, 8, 1, 1)).Raw({5}).Get();
     EXPECT_TRUE(Load(file, "upper.IGF"));
     EXPECT_TRUE(Load(file, "mixed.iGf"));
-    const std::string other = m_folder.Path("same.dat");
+    const std::string other = m_folder.File("same.dat");
     WriteFileBytes(other, file);
     EXPECT_TRUE(Handler(IGF).CanLoad(other.c_str()));
     EXPECT_FALSE(Handler(IGF).Load(other.c_str()));
-    EXPECT_FALSE(Handler(IGF).Load(m_folder.Path("missing.igf").c_str()));
+    EXPECT_FALSE(Handler(IGF).Load(m_folder.File("missing.igf").c_str()));
 }
 
 TEST_F(FormatIGFTest, CanLoadChecksTheKindByte)
@@ -129,11 +129,11 @@ TEST_F(FormatIGFTest, CanLoadChecksTheKindByte)
     for (const Case& c : {Case{1, true}, Case{5, true}, Case{6, true}, Case{7, true},
                           Case{0, false}, Case{2, false}, Case{8, false}})
     {
-        const std::string path = m_folder.Path("k.igf");
+        const std::string path = m_folder.File("k.igf");
         WriteFileBytes(path, {static_cast<std::uint8_t>(c.kind)});
         EXPECT_EQ(Handler(IGF).CanLoad(path.c_str()), c.expected) << c.kind;
     }
-    EXPECT_FALSE(Handler(IGF).CanLoad(m_folder.Path("missing.igf").c_str()));
+    EXPECT_FALSE(Handler(IGF).CanLoad(m_folder.File("missing.igf").c_str()));
 }
 
 TEST_F(FormatIGFTest, AbsurdSizeIsRefusedWithALogLine)
@@ -165,7 +165,7 @@ TEST_F(FormatIGFTest, SaveLayoutAndRoundTrip)
     {
         SCOPED_TRACE(c.saved);
         auto image = PatternImage(3, 2, c.saved);
-        const std::string path = m_folder.Path("round.igf");
+        const std::string path = m_folder.File("round.igf");
         ASSERT_TRUE(Handler(IGF).Save(path.c_str(), image.get(), nullptr));
         const Bytes file = ReadFileBytes(path);
         const bool palette = c.saved == IF_P8;
@@ -190,7 +190,7 @@ TEST_F(FormatIGFTest, SaveLayoutAndRoundTrip)
 TEST_F(FormatIGFTest, SaveOfAnUnsupportedFormatLeavesAnEmptyFile)
 {
     auto image = PatternImage(2, 2, IF_A1R5G5B5);
-    const std::string path = m_folder.Path("a1.igf");
+    const std::string path = m_folder.File("a1.igf");
     EXPECT_FALSE(Handler(IGF).CanSave(image.get()));
     EXPECT_FALSE(Handler(IGF).Save(path.c_str(), image.get(), nullptr));
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -204,7 +204,7 @@ TEST_F(FormatIGFTest, SaveWritesTightRowsFromAPaddedImage)
     for (int y = 0; y < 2; ++y)
         for (int i = 0; i < 6; ++i)
             image.GetRow(y)[i] = static_cast<std::uint8_t>(10 * y + i + 1);
-    const std::string path = m_folder.Path("padded.igf");
+    const std::string path = m_folder.File("padded.igf");
     ASSERT_TRUE(Handler(IGF).Save(path.c_str(), &image, nullptr));
     auto loaded = LoadWith(IGF, path);
     ASSERT_TRUE(loaded);
@@ -218,18 +218,18 @@ TEST_F(FormatIGFTest, SaveListWritesOneFrameAsIgfAndMoreAsAnimation)
     ImageList empty;
     EXPECT_TRUE(igf.CanSaveList(&empty));
     EXPECT_FALSE(igf.SaveList(nullptr, &empty));
-    EXPECT_FALSE(igf.SaveList(m_folder.Path("x.igf").c_str(), nullptr));
+    EXPECT_FALSE(igf.SaveList(m_folder.File("x.igf").c_str(), nullptr));
 
     ImageList one;
     one.AddFrame(PatternImage(2, 1, IF_R8G8B8).release(), nullptr);
-    const std::string single = m_folder.Path("one.igf");
+    const std::string single = m_folder.File("one.igf");
     ASSERT_TRUE(igf.SaveList(single.c_str(), &one));
     EXPECT_EQ(ReadFileBytes(single).size(), 14u + 6);
 
     ImageList two;
     two.AddFrame(PatternImage(2, 2, IF_R8G8B8).release(), nullptr)->SetDelay(100);
     two.AddFrame(PatternImage(2, 2, IF_R8G8B8, 50).release(), nullptr)->SetDelay(250);
-    const std::string anim = m_folder.Path("two.igf");
+    const std::string anim = m_folder.File("two.igf");
     ASSERT_TRUE(igf.SaveList(anim.c_str(), &two));
     const Bytes file = ReadFileBytes(anim);
     ASSERT_EQ(file.size(), 10u + 2 * (16 + 12));
@@ -242,8 +242,8 @@ TEST_F(FormatIGFTest, SaveListWritesOneFrameAsIgfAndMoreAsAnimation)
     EXPECT_FLOAT_EQ(delay, 0.25f);
     EXPECT_EQ((Bytes(file.begin() + 10 + 28 + 16, file.end())), AllRows(*two.GetImage(1, 0)));
 
-    ASSERT_TRUE(igf.SaveList(m_folder.Path("none.igf").c_str(), &empty));
-    EXPECT_EQ(ReadFileBytes(m_folder.Path("none.igf")), (Bytes{8, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
+    ASSERT_TRUE(igf.SaveList(m_folder.File("none.igf").c_str(), &empty));
+    EXPECT_EQ(ReadFileBytes(m_folder.File("none.igf")), (Bytes{8, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
 }
 
 TEST_F(FormatIGFTest, SaveListReportsSuccessEvenWhenTheAnimationFails)
@@ -251,7 +251,7 @@ TEST_F(FormatIGFTest, SaveListReportsSuccessEvenWhenTheAnimationFails)
     ImageList two;
     two.AddFrame(PatternImage(1, 1, IF_R8G8B8).release(), nullptr);
     two.AddFrame(PatternImage(1, 1, IF_A4R4G4B4).release(), nullptr);
-    const std::string path = m_folder.Path("no/such/folder/a.igf");
+    const std::string path = m_folder.File("no/such/folder/a.igf");
     LogCapture log;
     EXPECT_TRUE(Handler(IGF).SaveList(path.c_str(), &two));
     EXPECT_EQ(log.Lines(),

@@ -222,12 +222,12 @@ TEST_F(FormatTGATest, CanLoadByFooterOrByName)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        const std::string path = m_folder.Path(c.file);
+        const std::string path = m_folder.File(c.file);
         WriteFileBytes(path, c.content);
         EXPECT_EQ(Handler(TGA).CanLoad(path.c_str()), c.expected);
     }
-    EXPECT_FALSE(Handler(TGA).CanLoad(m_folder.Path("missing.tga").c_str()));
-    EXPECT_FALSE(Handler(TGA).Load(m_folder.Path("missing.tga").c_str()));
+    EXPECT_FALSE(Handler(TGA).CanLoad(m_folder.File("missing.tga").c_str()));
+    EXPECT_FALSE(Handler(TGA).Load(m_folder.File("missing.tga").c_str()));
     // The footer does not disturb the pixels.
     auto image = Load(withFooter);
     ASSERT_TRUE(image);
@@ -242,7 +242,7 @@ TEST_F(FormatTGATest, SaveWithMaskWritesAlphaAndLeavesTheImageAlone)
     ASSERT_TRUE(mask.CreateData(3, 2, IF_A8, 0));
     for (int i = 0; i < 6; ++i)
         mask.GetData()[i] = static_cast<std::uint8_t>(0xA0 + i);
-    const std::string path = m_folder.Path("masked.tga");
+    const std::string path = m_folder.File("masked.tga");
     ASSERT_TRUE(Handler(TGA).Save(path.c_str(), image.get(), &mask));
     EXPECT_EQ(AllRows(*image), before);
 
@@ -277,7 +277,7 @@ TEST_F(FormatTGATest, SaveHeaderFields)
     {
         SCOPED_TRACE(c.format);
         auto image = PatternImage(2, 1, c.format);
-        const std::string path = m_folder.Path("h.tga");
+        const std::string path = m_folder.File("h.tga");
         ASSERT_TRUE(Handler(TGA).Save(path.c_str(), image.get(), nullptr));
         const Bytes file = ReadFileBytes(path);
         ASSERT_EQ(file.size(), c.size);
@@ -302,7 +302,7 @@ TEST_F(FormatTGATest, SaveRefusesOtherFormats)
     {
         SCOPED_TRACE(format);
         auto image = PatternImage(2, 2, format);
-        const std::string path = m_folder.Path("never.tga");
+        const std::string path = m_folder.File("never.tga");
         EXPECT_FALSE(Handler(TGA).Save(path.c_str(), image.get(), nullptr));
         EXPECT_FALSE(std::filesystem::exists(path));
     }
@@ -314,7 +314,7 @@ TEST_F(FormatTGATest, SaveRefusesAMaskSmallerThanTheImage)
     ImageData mask;
     mask.CreateData(2, 2, IF_A8, 0);
     LogCapture log;
-    const std::string path = m_folder.Path("badmask.tga");
+    const std::string path = m_folder.File("badmask.tga");
     EXPECT_FALSE(Handler(TGA).Save(path.c_str(), image.get(), &mask));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(log.Lines(),
@@ -339,7 +339,7 @@ TEST_F(FormatTGATest, SavedImagesLoadBackUnchanged)
     {
         SCOPED_TRACE(c.saved);
         auto image = PatternImage(5, 3, c.saved);
-        const std::string path = m_folder.Path("round.tga");
+        const std::string path = m_folder.File("round.tga");
         ASSERT_TRUE(Handler(TGA).Save(path.c_str(), image.get(), nullptr));
         auto loaded = LoadWith(TGA, path);
         ASSERT_TRUE(loaded);
@@ -358,7 +358,7 @@ TEST_F(FormatTGATest, PaletteImageWithoutPaletteIsSavedAsGreyLevels)
 {
     auto image = PatternImage(4, 1, IF_P8);
     image->SetPalette(nullptr);
-    const std::string path = m_folder.Path("grey.tga");
+    const std::string path = m_folder.File("grey.tga");
     ASSERT_TRUE(Handler(TGA).Save(path.c_str(), image.get(), nullptr));
     EXPECT_EQ(ReadFileBytes(path)[2], 3);
     auto loaded = LoadWith(TGA, path);

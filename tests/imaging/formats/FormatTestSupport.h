@@ -1,23 +1,20 @@
 #pragma once
 // Small helpers for the image format tests: byte builders for hand-made
-// files, a private temporary folder per test, and image construction.
+// files and image construction.
 
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
 #include "imaging/ImageLoader.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Appends little-endian values to a byte vector.
 class ByteWriter
@@ -52,45 +49,6 @@ public:
 private:
     Bytes m_bytes;
 };
-
-// A folder of its own for the running test, removed with the fixture.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("formats-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_path = std::filesystem::path(testing::TempDir()) / name;
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string Path(const std::string& file) const { return (m_path / file).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline void WriteFileBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The registered handler of that display name (the static one every program has).
 inline CImageFormat& Handler(const char* name)
@@ -169,7 +127,7 @@ protected:
 
     std::unique_ptr<ImageData> Load(const Bytes& file, const char* name = nullptr)
     {
-        const std::string path = m_folder.Path(name ? name : m_fileName);
+        const std::string path = m_folder.File(name ? name : m_fileName);
         WriteFileBytes(path, file);
         return LoadWith(m_handler, path);
     }

@@ -52,13 +52,13 @@ TEST(ImageLoaderTest, RegisteringTheSameNameReplacesTheHandler)
 TEST(ImageLoaderTest, LoadImageOutlivesItsList)
 {
     TempFolder folder;
-    const std::string good = folder.Path("good.igf");
+    const std::string good = folder.File("good.igf");
     WriteFileBytes(good,
                    ByteWriter().Raw({1, 24}).U32(1).U16(1).U16(1).U32(0).Raw({4, 5, 6}).Get());
     for (const char* name : {"BMP Image", "IGF Image", "TGA Image"})
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Handler(name).LoadImage(folder.Path("missing.xyz").c_str()), nullptr);
+        EXPECT_EQ(Handler(name).LoadImage(folder.File("missing.xyz").c_str()), nullptr);
     }
     std::unique_ptr<ImageData> image(Handler("IGF Image").LoadImage(good.c_str()));
     ASSERT_TRUE(image);

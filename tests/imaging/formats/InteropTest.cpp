@@ -128,7 +128,7 @@ TEST(StbReadsOurFiles, BmpAndTgaWriters)
             for (int i = 0; i < 13 * 7; ++i)
                 mask.GetData()[i] = static_cast<std::uint8_t>(i * 5);
         }
-        const std::string path = folder.Path("stb.img");
+        const std::string path = folder.File("stb.img");
         ASSERT_TRUE(Handler(c.handler).Save(path.c_str(), image.get(), c.mask ? &mask : nullptr));
         int width = 0;
         int height = 0;
@@ -205,7 +205,7 @@ TEST(OurReaderReadsMagickFiles, BmpAndTga)
     if (!HaveMagick())
         GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed";
     TempFolder folder;
-    const std::string source = folder.Path("source.pam");
+    const std::string source = folder.File("source.pam");
     WriteSource(source);
 
     struct Case
@@ -251,10 +251,10 @@ TEST(OurReaderReadsMagickFiles, BmpAndTga)
     {
         SCOPED_TRACE(c.name);
         const std::string output = c.output;
-        const std::string file = folder.Path(output.substr(output.find(':') + 1));
+        const std::string file = folder.File(output.substr(output.find(':') + 1));
         const std::string coder = output.substr(0, output.find(':') + 1);
         ASSERT_TRUE(RunMagick("'" + source + "' " + c.options + " '" + coder + file + "'"));
-        const Bytes theirs = MagickDecode(file, folder.Path("raw.rgba"));
+        const Bytes theirs = MagickDecode(file, folder.File("raw.rgba"));
         ASSERT_EQ(theirs.size(), 23u * 9 * 4);
         auto ours = LoadWith(c.handler, file);
         ASSERT_TRUE(ours);
@@ -308,9 +308,9 @@ TEST(OurReaderReadsMagickFiles, TopDownAndFourBitRunLengthAsMagickReadsThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string path = folder.Path("made.bmp");
+        const std::string path = folder.File("made.bmp");
         WriteFileBytes(path, c.file);
-        const Bytes theirs = MagickDecode(path, folder.Path("raw.rgba"));
+        const Bytes theirs = MagickDecode(path, folder.File("raw.rgba"));
         ASSERT_FALSE(theirs.empty());
         auto ours = LoadWith("BMP Image", path);
         ASSERT_TRUE(ours);
