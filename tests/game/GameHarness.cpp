@@ -49,7 +49,7 @@ void GameHarness::Frame(float dt)
     app.GetStateStack().UpdateFrame(dt);
     app.UpdateFrame(dt);
     GetEventQueue()->ProcessEvents();
-    if (renderer.BeginFrame())
+    if (drawFrames && renderer.BeginFrame())
     {
         app.Render(&renderer);
         renderer.EndFrame();

@@ -64,6 +64,9 @@ public:
     // The binding of the default key of the action.
     int Binding(int action) { return app.Settings().GetBinding(action); }
 
+    // Long runs may leave the drawing out.
+    bool drawFrames = true;
+
     CGameApp app;
     TestAssets assets{app.GetAnimationTable()};
     RecordingRenderer renderer{assets};

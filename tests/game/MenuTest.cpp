@@ -1,0 +1,336 @@
+// The title menu, the options and the game over screen: their keys, what
+// they show, and a press that is reported to one question only.
+
+#include "game/GSGameOver.h"
+#include "game/GSMenu.h"
+#include "game/GSOptions.h"
+#include "game/StateParams.h"
+#include "tests/game/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+GSMenu* ShowMenu(GameHarness& game)
+{
+    game.UseDefaultBindings();
+    return static_cast<GSMenu*>(game.Start("GSMenu"));
+}
+
+GSOptions* ShowOptions(GameHarness& game)
+{
+    game.UseDefaultBindings();
+    return static_cast<GSOptions*>(game.Start("GSOptions"));
+}
+
+// Moves the options' selection from "Exit" down to the entry.
+void SelectOption(GameHarness& game, int entry)
+{
+    for (int step = 0; step <= entry; ++step)
+        game.PressKey(Key::Down);
+}
+
+std::uint32_t ColourOf(GameHarness& game, const std::string& text)
+{
+    const DrawnText* drawn = game.renderer.FindText(text);
+    EXPECT_NE(drawn, nullptr) << text;
+    return drawn != nullptr ? drawn->colour : 0;
+}
+} // namespace
+
+TEST(Menu, ShortcutKeysLeadToTheirScreens)
+{
+    const struct
+    {
+        int key;
+        const char* state;
+    } cases[] = {
+        {Key::P, "GSGame"}, {Key::O, "GSOptions"}, {Key::G, "GSGameOver"}, {Key::D, "GSDone"}};
+    for (const auto& test : cases)
+    {
+        GameHarness game;
+        ShowMenu(game);
+        game.input.Tap(test.key);
+        game.Frame();
+        EXPECT_EQ(game.TopName(), test.state) << test.key;
+        EXPECT_EQ(game.StackSize(), 1u);
+        EXPECT_FALSE(game.app.IsShutdownRequested());
+        if (test.key != Key::D)
+        {
+            EXPECT_TRUE(game.Top()->Params().empty()) << test.key;
+        }
+    }
+
+    // D: the fifth day's results with 13 hearts and no money of earlier days.
+    GameHarness game;
+    ShowMenu(game);
+    game.PressKey(Key::D);
+    EXPECT_EQ(game.Top()->GetParam("Level"), "4");
+    EXPECT_EQ(game.Top()->GetParam("Goal"), "5");
+    EXPECT_EQ(game.Top()->GetParam("Achieved"), "13");
+    EXPECT_TRUE(game.renderer.HasText("You earned 500 Euro"));
+}
+
+TEST(Menu, EscapeQuits)
+{
+    GameHarness game;
+    ShowMenu(game);
+    game.PressKey(Key::Escape);
+    EXPECT_TRUE(game.app.IsShutdownRequested());
+}
+
+TEST(Menu, UpAndDownWrapAroundTheThreeEntries)
+{
+    GameHarness game;
+    GSMenu* menu = ShowMenu(game);
+    const struct
+    {
+        int key;
+        int selection;
+    } steps[] = {{Key::Up, 2}, {Key::Up, 1}, {Key::Down, 2}, {Key::Down, 0}, {Key::Down, 1}};
+    for (const auto& step : steps)
+    {
+        game.PressKey(step.key);
+        EXPECT_EQ(menu->GetSelection(), step.selection);
+    }
+    // Up (the default jump key) only moved: nothing was chosen.
+    EXPECT_EQ(game.Top(), menu);
+    EXPECT_FALSE(game.app.IsShutdownRequested());
+
+    EXPECT_EQ(ColourOf(game, "Options"), 0xFFFFFFFFu);
+    EXPECT_EQ(ColourOf(game, "Play Game"), 0xFF808080u);
+    EXPECT_EQ(game.renderer.FindText("Quit")->y, 450);
+}
+
+TEST(Menu, ChooseKeysAndThePlayersKeysChooseTheSelectedEntry)
+{
+    const struct
+    {
+        int downs;
+        int key;
+        const char* state; // empty: the game quits
+    } cases[] = {
+        {0, Key::Return, "GSGame"},    {0, Key::Space, "GSGame"},   {0, Key::Ctrl, "GSGame"},
+        {1, Key::Return, "GSOptions"}, {1, Key::Ctrl, "GSOptions"}, {2, Key::Return, ""},
+    };
+    for (const auto& test : cases)
+    {
+        GameHarness game;
+        ShowMenu(game);
+        for (int i = 0; i < test.downs; ++i)
+            game.PressKey(Key::Down);
+        game.PressKey(test.key);
+        bool quits = *test.state == '\0';
+        EXPECT_EQ(game.app.IsShutdownRequested(), quits) << test.downs << "/" << test.key;
+        if (!quits)
+        {
+            EXPECT_EQ(game.TopName(), test.state) << test.downs << "/" << test.key;
+        }
+    }
+
+    // Down and Return in one frame: the selection moves first.
+    GameHarness game;
+    ShowMenu(game);
+    game.input.Tap(Key::Down);
+    game.input.Tap(Key::Return);
+    game.Frame();
+    EXPECT_EQ(game.TopName(), "GSOptions");
+}
+
+TEST(Menu, ShowsTitleCreditsAndTheExplanation)
+{
+    GameHarness game;
+    ShowMenu(game);
+    game.Frame();
+    EXPECT_EQ(game.renderer.SectionsNamed("Title.1")[0].x, 147);
+    EXPECT_EQ(game.renderer.SectionsNamed("Title.2")[0].x, 316);
+    const DrawnText* credit = game.renderer.FindText("Game by the Ambrel team");
+    ASSERT_NE(credit, nullptr);
+    EXPECT_EQ(credit->y, 116);
+    EXPECT_EQ(credit->colour, 0xFF707030u);
+    EXPECT_EQ(game.renderer.FindText("Music by the Ambrel team")->y, 131);
+    const DrawnText* first = game.renderer.FindText("Earn money to get a presentable present");
+    const DrawnText* last = game.renderer.FindText("repair key. Survive 5 shifts!");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(first->y, 160);
+    EXPECT_EQ(last->y, 335);
+    EXPECT_EQ(last->colour, 0xFF707070u);
+    for (const DrawnText& text : game.renderer.Texts())
+    {
+        EXPECT_EQ(text.x, 320) << text.text;
+        EXPECT_EQ(text.align, 'C') << text.text;
+    }
+}
+
+TEST(Options, OpensOnExitAndWraps)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    game.Frame();
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntryExit);
+    EXPECT_EQ(ColourOf(game, "Exit"), 0xFFFFFFFFu);
+    EXPECT_EQ(game.renderer.FindText("Exit")->y, 410);
+    EXPECT_EQ(ColourOf(game, "Toggle windowed/fullscreen"), 0xFF808080u);
+    for (const char* text : {"Music Volume 80%", "Left Key: Left", "Right Key: Right",
+                             "Jump Key: Up", "Action Key: Ctrl", "Sound Volume 0%"})
+        EXPECT_TRUE(game.renderer.HasText(text)) << text;
+
+    game.PressKey(Key::Down);
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntryWindowMode);
+    game.PressKey(Key::Up);
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntryExit);
+    game.PressKey(Key::Return);
+    EXPECT_EQ(game.TopName(), "GSMenu");
+}
+
+TEST(Options, VolumesMoveInStepsOfTenWithinTheirBounds)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    game.sound.SetVolume(100, 1);
+    game.app.Settings().SetMusicVolume(80);
+    SelectOption(game, GSOptions::EntrySoundVolume);
+    ASSERT_EQ(options->GetSelection(), GSOptions::EntrySoundVolume);
+
+    const struct
+    {
+        int key;
+        int times;
+        int volume;
+    } sound[] = {{Key::Right, 1, 100}, {Key::Left, 3, 70}, {Key::Left, 9, 0}, {Key::Right, 1, 10}};
+    for (const auto& step : sound)
+    {
+        for (int i = 0; i < step.times; ++i)
+            game.PressKey(step.key);
+        EXPECT_EQ(game.sound.GetVolume(1), step.volume);
+        EXPECT_EQ(game.app.Settings().GetSoundVolume(), step.volume);
+    }
+    EXPECT_TRUE(game.renderer.HasText("Sound Volume 10%"));
+
+    game.PressKey(Key::Down);
+    const struct
+    {
+        int key;
+        int times;
+        int volume;
+    } music[] = {{Key::Right, 3, 100}, {Key::Left, 1, 90}, {Key::Left, 12, 0}};
+    for (const auto& step : music)
+    {
+        for (int i = 0; i < step.times; ++i)
+            game.PressKey(step.key);
+        EXPECT_EQ(game.app.Settings().GetMusicVolume(), step.volume);
+        EXPECT_EQ(game.music.Volume(), step.volume);
+    }
+    EXPECT_TRUE(game.renderer.HasText("Music Volume 0%"));
+}
+
+TEST(Options, AKeyEntryWaitsForTheNextKey)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    SelectOption(game, GSOptions::EntryLeftKey);
+    game.PressKey(Key::Return);
+    ASSERT_TRUE(options->IsWaitingForKey());
+    EXPECT_EQ(ColourOf(game, "Left Key: Press Key"), 0xFFFFFFFFu);
+
+    // A refused binding keeps it waiting; the next one is taken.
+    game.input.Refuse(ScriptedInput::BindingBase + 44);
+    game.PressKey(44);
+    EXPECT_TRUE(options->IsWaitingForKey());
+    game.PressKey(30);
+    EXPECT_FALSE(options->IsWaitingForKey());
+    EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + 30);
+    EXPECT_EQ(game.input.Confirmed(), std::vector<int>{ScriptedInput::BindingBase + 30});
+    EXPECT_TRUE(game.renderer.HasText("Left Key: Key 30"));
+
+    // The action key's entry has its own words while waiting.
+    SelectOption(game, GSOptions::EntryActionKey - GSOptions::EntryLeftKey - 1);
+    ASSERT_EQ(options->GetSelection(), GSOptions::EntryActionKey);
+    game.PressKey(Key::Space);
+    EXPECT_TRUE(game.renderer.HasText("Action: Press Key"));
+
+    // Escape ends the wait and keeps the screen; a second Escape leaves it.
+    game.PressKey(Key::Escape);
+    EXPECT_FALSE(options->IsWaitingForKey());
+    EXPECT_EQ(game.Binding(BIND_ACTION), ScriptedInput::BindingBase + 29);
+    EXPECT_EQ(game.Top(), options);
+    game.PressKey(Key::Escape);
+    EXPECT_EQ(game.TopName(), "GSMenu");
+}
+
+TEST(Options, UpNeverStartsARebind)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    // From "Exit" up through every key entry: Up is the jump key, which
+    // also chooses, but its press is reported to the first question only.
+    for (int expected = GSOptions::EntryActionKey; expected >= GSOptions::EntryLeftKey; --expected)
+    {
+        game.PressKey(Key::Up);
+        EXPECT_EQ(options->GetSelection(), expected);
+        EXPECT_FALSE(options->IsWaitingForKey()) << expected;
+    }
+}
+
+TEST(Options, WindowModeTogglesByChoosingAndBySideways)
+{
+    GameHarness game;
+    ShowOptions(game);
+    SelectOption(game, GSOptions::EntryWindowMode);
+    for (int key : {Key::Return, Key::Left, Key::Right})
+        game.PressKey(key);
+    EXPECT_EQ(game.renderer.ToggleCount(), 3);
+    // Choose and Left in the same frame toggle twice.
+    game.input.Tap(Key::Return);
+    game.input.Tap(Key::Left);
+    game.Frame();
+    EXPECT_EQ(game.renderer.ToggleCount(), 5);
+}
+
+TEST(GameOver, TheHeartBreaksAfterThreeSecondsAndFallsApartAfterFour)
+{
+    GameHarness game;
+    game.UseDefaultBindings();
+    game.Start("GSGameOver");
+    const struct
+    {
+        float shown;
+        std::vector<std::string> heart;
+    } cases[] = {
+        {0.0f, {"Heart.Red.Top 288,100", "Heart.Red.Bottom 288,132"}},
+        {2.75f, {"Heart.Red.Top 288,100", "Heart.Red.Bottom 288,132"}},
+        {3.0f, {"Heart.Broken.L 288,100", "Heart.Broken.R 288,100"}},
+        {3.75f, {"Heart.Broken.L 288,100", "Heart.Broken.R 288,100"}},
+        {4.0f, {"Heart.Broken.L 283,100", "Heart.Broken.R 293,100"}},
+    };
+    float shown = 0.0f;
+    for (const auto& test : cases)
+    {
+        game.Frame(test.shown - shown);
+        shown = test.shown;
+        ASSERT_EQ(game.TopAs<GSGameOver>()->ShownTime(), test.shown);
+        std::vector<std::string> drawn;
+        for (const DrawnSection& section : game.renderer.Sections())
+            if (section.name.rfind("Heart.", 0) == 0)
+                drawn.push_back(section.name + " " + std::to_string(section.x) + "," +
+                                std::to_string(section.y));
+        EXPECT_EQ(drawn, test.heart) << test.shown;
+        EXPECT_EQ(game.renderer.SectionsNamed("Player.Lost")[0].x, 180);
+        EXPECT_EQ(game.renderer.FindText("GAME OVER")->y, 310);
+    }
+}
+
+TEST(GameOver, AnyOfItsKeysReturnsToTheMenuAtOnce)
+{
+    for (int key : {Key::Escape, Key::Up, Key::Ctrl})
+    {
+        GameHarness game;
+        game.UseDefaultBindings();
+        game.Start("GSGameOver");
+        EXPECT_EQ(game.sound.Events(), std::vector<std::string>{"stop Repair"});
+        game.Frame(0.5f);
+        game.PressKey(key);
+        EXPECT_EQ(game.TopName(), "GSMenu") << key;
+    }
+}
