@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 namespace
 {
@@ -91,5 +94,62 @@ TEST(ContentBuildTest, SameSourcesGiveTheSameBytes)
     // The project, five sheets, the window icon, six icons, six sounds and the music.
     EXPECT_GE(compared, 20);
     fs::remove_all(again, ignored);
+}
+
+// A mistake in a source stops the build with the file and line named.
+TEST(ContentBuildTest, ToolsNameTheFileAndLineOfAMistake)
+{
+    struct Case
+    {
+        const char* tool;
+        const char* file; // relative to the case's source folder
+        const char* text;
+        const char* message;
+    };
+    const Case table[] = {
+        {KORVEX_ARTGEN, "art/bad.art",
+         "palette\n. transparent\nk 000000\nend\ngrid G 4 2\nkkkk\nkkk\n",
+         "bad.art:7: row 2 has 3 pixels, not 4"},
+        {KORVEX_ARTGEN, "art/bad.art", "sheet S png\n", "bad.art:1: a sheet's format is bmp"},
+        {KORVEX_SFXGEN, "bad.sfx", "length 0.5\nlayer wave=sine len=0.1 volume=2\n",
+         "bad.sfx:2: unknown key 'volume'"},
+        {KORVEX_SFXGEN, "bad.sfx", "length 0.5\nlayer wave=hum len=0.1\n",
+         "bad.sfx:2: unknown wave 'hum'"},
+        {KORVEX_MUSICGEN, "bad.tune",
+         "instrument lead wave=square\npattern A\nlead | c5 h5 |\nend\nsong A\n",
+         "bad.tune:3: 'h5' is not a note"},
+    };
+    const fs::path root = fs::path(testing::TempDir()) / "content-mistakes";
+    for (const Case& c : table)
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        fs::create_directories((root / c.file).parent_path());
+        std::ofstream(root / c.file) << c.text;
+        const std::string tool = c.tool;
+        std::string arguments;
+        if (tool == KORVEX_ARTGEN)
+        {
+            std::ofstream(root / "Ambrel.assetproject") << "<AssetProject/>\n";
+            arguments = Quoted(root) + " " + Quoted(root / "out") + " " + Quoted(root / "icons");
+        }
+        else if (tool == KORVEX_SFXGEN)
+        {
+            arguments = Quoted(root) + " " + Quoted(root / "out");
+        }
+        else
+        {
+            arguments = Quoted(root / c.file) + " " + Quoted(root / "out.ogg");
+        }
+        const int status =
+            std::system((Quoted(tool) + " " + arguments + " 2>" + Quoted(root / "err")).c_str());
+        std::ostringstream error;
+        error << std::ifstream(root / "err").rdbuf();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.message;
+        EXPECT_NE(error.str().find(c.message), std::string::npos) << error.str();
+        EXPECT_FALSE(fs::exists(root / "out" / "bad.wav")) << c.message;
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }
 } // namespace

@@ -79,7 +79,12 @@ std::string CSourceText::NextRawLine()
 
 void CSourceText::Fail(const std::string& message) const
 {
-    throw CContentError(m_path + ":" + std::to_string(m_lineNumber) + ": " + message);
+    FailAt(m_lineNumber, message);
+}
+
+void CSourceText::FailAt(int line, const std::string& message) const
+{
+    throw CContentError(m_path + ":" + std::to_string(line) + ": " + message);
 }
 
 int CSourceText::ToInt(const std::string& word) const

@@ -31,6 +31,8 @@ public:
 
     // Throws CContentError naming the current file and line.
     [[noreturn]] void Fail(const std::string& message) const;
+    // The same for an earlier line, for mistakes found after reading on.
+    [[noreturn]] void FailAt(int line, const std::string& message) const;
 
     int ToInt(const std::string& word) const;
     double ToNumber(const std::string& word) const;

@@ -6,7 +6,11 @@
 
 namespace
 {
-using Bar = std::vector<std::string>;
+struct Bar
+{
+    std::vector<std::string> steps;
+    int line = 0; // where it stands in the source, for errors
+};
 using Pattern = std::map<std::string, std::vector<Bar>>; // channel -> bars
 
 struct Kit
@@ -48,23 +52,23 @@ Pattern ReadPattern(CSourceText& source)
         {
             break;
         }
-        const size_t bar = line.find('|');
-        if (bar == std::string::npos)
+        const size_t firstBar = line.find('|');
+        if (firstBar == std::string::npos)
         {
             source.Fail("a channel line is NAME | bar | bar |");
         }
-        std::istringstream name(line.substr(0, bar));
+        std::istringstream name(line.substr(0, firstBar));
         std::string channel;
         name >> channel;
-        for (const std::string& text : SplitBars(line.substr(bar)))
+        for (const std::string& text : SplitBars(line.substr(firstBar)))
         {
             std::istringstream tokens(text);
-            Bar steps;
+            Bar bar{{}, source.LineNumber()};
             for (std::string token; tokens >> token;)
             {
-                steps.push_back(token);
+                bar.steps.push_back(token);
             }
-            pattern[channel].push_back(steps);
+            pattern[channel].push_back(bar);
         }
     }
     size_t length = 0;
@@ -91,18 +95,19 @@ public:
 
     void AddBar(const Bar& bar, double barStart, std::vector<NoteEvent>& out)
     {
-        const double step = m_tune.BarSeconds() / static_cast<double>(bar.size());
-        for (size_t i = 0; i < bar.size(); ++i)
+        const auto& steps = bar.steps;
+        const double step = m_tune.BarSeconds() / static_cast<double>(steps.size());
+        for (size_t i = 0; i < steps.size(); ++i)
         {
             const double at = barStart + step * static_cast<double>(i);
-            if (bar[i] == ".")
+            if (steps[i] == ".")
             {
                 continue; // the sounding notes go on
             }
             Flush(at, out);
-            if (bar[i] != "-")
+            if (steps[i] != "-")
             {
-                Start(bar[i], at);
+                Start(steps[i], at, bar.line);
             }
         }
     }
@@ -119,7 +124,7 @@ public:
     }
 
 private:
-    void Start(const std::string& token, double at)
+    void Start(const std::string& token, double at, int line)
     {
         if (m_kit)
         {
@@ -128,7 +133,7 @@ private:
                 const auto found = m_kit->letters.find(letter);
                 if (found == m_kit->letters.end())
                 {
-                    m_source.Fail("kit " + m_channel + " has no letter '" + letter + "'");
+                    m_source.FailAt(line, "kit " + m_channel + " has no letter '" + letter + "'");
                 }
                 m_sounding.push_back({found->second, at, 0.0, 0.0});
             }
@@ -140,7 +145,7 @@ private:
             const double frequency = NoteFrequency(part);
             if (frequency <= 0)
             {
-                m_source.Fail("'" + part + "' is not a note");
+                m_source.FailAt(line, "'" + part + "' is not a note");
             }
             m_sounding.push_back({m_channel, at, 0.0, frequency});
         }
@@ -206,7 +211,8 @@ void LayOutSong(const CSourceText& source, const std::vector<std::string>& order
             const auto kit = kits.find(channel.first);
             if (kit == kits.end() && !tune.instruments.count(channel.first))
             {
-                source.Fail("no instrument or kit named '" + channel.first + "'");
+                source.FailAt(channel.second.front().line,
+                              "no instrument or kit named '" + channel.first + "'");
             }
             writers.try_emplace(channel.first, source, tune, channel.first,
                                 kit == kits.end() ? nullptr : &kit->second);
@@ -232,7 +238,7 @@ void LayOutSong(const CSourceText& source, const std::vector<std::string>& order
                 }
                 else
                 {
-                    writer.AddBar({"-"}, start, tune.notes);
+                    writer.AddBar(Bar{{"-"}, 0}, start, tune.notes);
                 }
             }
             start += tune.BarSeconds();
