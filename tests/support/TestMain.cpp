@@ -1,6 +1,7 @@
 // The main of every test program. Each program gets private XDG folders, so
 // tests never touch the user's files and parallel test programs never see
-// each other's windows.
+// each other's windows, and SDL's dummy drivers unless a test run asks for
+// others: no test needs a screen or a sound card.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir);
         setenv(name, dir.c_str(), 1);
     }
+
+    // Set here rather than by ctest, whose discovered tests take one
+    // variable only, so that a test program run by hand behaves the same.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
