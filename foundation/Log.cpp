@@ -1,5 +1,6 @@
 #include "foundation/Log.h"
 
+#include "platform/NeverDestroyed.h"
 #include "platform/Window.h"
 
 #include <cstdarg>
@@ -87,8 +88,9 @@ void ConsolePrint(const char* format, ...)
 
 LogSettings& LogSettings::Get()
 {
-    static LogSettings settings;
-    return settings;
+    // Never destroyed: destructors running at exit may still log.
+    static NeverDestroyed<LogSettings> settings;
+    return *settings;
 }
 
 void CConsoleLog::Add(const std::string& line)

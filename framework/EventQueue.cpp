@@ -3,7 +3,6 @@
 #include "framework/AddressMerge.h"
 
 #include "foundation/Log.h"
-#include "platform/Window.h"
 
 #include <algorithm>
 #include <vector>
@@ -216,14 +215,8 @@ bool CEventQueue::OnEvent(const Event& event)
 
 CEventQueue* GetEventQueue()
 {
-    // The queue's destructor may still log at exit, so the log's own
-    // process-wide state is made to exist first and thereby to outlive it.
-    static CEventQueue* queue = []
-    {
-        LogSettings::Get();
-        IsWindow(nullptr);
-        static CEventQueue instance;
-        return &instance;
-    }();
-    return queue;
+    // Destroyed at exit; what its destructor may log through is never
+    // destroyed (platform/NeverDestroyed.h).
+    static CEventQueue queue;
+    return &queue;
 }

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Library.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/posix/HookChain.h"
 #include "platform/posix/WindowDirectory.h"
 #include "platform/sdl/SdlVideo.h"
@@ -35,10 +36,11 @@ struct WindowState
     HWND active = nullptr;
 };
 
+// Never destroyed: a log line sent while the process exits looks windows up.
 WindowState& State()
 {
-    static WindowState state;
-    return state;
+    static NeverDestroyed<WindowState> state;
+    return *state;
 }
 
 HWND__* FindRemoteRecord(HWND window)
@@ -671,7 +673,6 @@ int GetSystemMetrics(int index)
         return 0;
     return index == SM_CXSCREEN ? mode.w : mode.h;
 }
-
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {

@@ -1,5 +1,6 @@
 #include "platform/Console.h"
 
+#include "platform/NeverDestroyed.h"
 #include "platform/posix/WindowDirectory.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ private:
 CCtrlSource& CtrlSource()
 {
     // Never destroyed: a signal may arrive while the process exits.
-    static CCtrlSource* source = new CCtrlSource;
+    static NeverDestroyed<CCtrlSource> source;
     return *source;
 }
 } // namespace

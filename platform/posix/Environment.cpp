@@ -1,5 +1,6 @@
 #include "platform/Environment.h"
 
+#include "platform/NeverDestroyed.h"
 #include "platform/posix/CommandLine.h"
 
 #include <cstdlib>
@@ -112,7 +113,7 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value)
 LPSTR GetCommandLineA()
 {
     // Built once and never freed: callers keep the pointer for the whole run.
-    static std::string* line = new std::string(QuoteCommandLine(ProcessArguments()));
+    static NeverDestroyed<std::string> line(QuoteCommandLine(ProcessArguments()));
     return line->data();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FileMapping.h"
 
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/posix/KernelObject.h"
 
 #include <cerrno>
@@ -49,7 +50,7 @@ struct Mappings
 // Never destroyed: handles may still be closed by other static destructors at exit.
 Mappings& State()
 {
-    static Mappings* state = new Mappings;
+    static NeverDestroyed<Mappings> state;
     return *state;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Hooks.h"
 
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/posix/HookChain.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct HookTable
 
 HookTable& Table()
 {
-    static HookTable* table = new HookTable; // hooks may be removed by static destructors
+    static NeverDestroyed<HookTable> table; // hooks may be removed by static destructors
     return *table;
 }
 

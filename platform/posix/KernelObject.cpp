@@ -1,5 +1,7 @@
 #include "platform/posix/KernelObject.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <cerrno>
 #include <mutex>
 #include <unordered_set>
@@ -16,7 +18,7 @@ struct HandleTable
 // their handles at exit.
 HandleTable& Table()
 {
-    static HandleTable* table = new HandleTable;
+    static NeverDestroyed<HandleTable> table;
     return *table;
 }
 } // namespace

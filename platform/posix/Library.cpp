@@ -1,5 +1,7 @@
 #include "platform/Library.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -23,7 +25,7 @@ struct LoadedModules
 
 LoadedModules& Modules()
 {
-    static LoadedModules* modules = new LoadedModules; // outlives every static destructor
+    static NeverDestroyed<LoadedModules> modules; // outlives every static destructor
     return *modules;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/posix/WindowDirectory.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -81,15 +83,14 @@ struct DirectoryState
         }
         listeners.clear();
     }
-
-    // Process exit withdraws what DestroyWindow did not.
-    ~DirectoryState() { CloseListeners(true); }
 };
 
+// Never destroyed: log lines sent while the process exits still find their
+// viewer. Sockets are withdrawn at exit by WithdrawAll (see FolderFd).
 DirectoryState& State()
 {
-    static DirectoryState state;
-    return state;
+    static NeverDestroyed<DirectoryState> state;
+    return *state;
 }
 
 // The self-pipe of Wake. Atomics, because Wake may run in a signal handler.
@@ -145,7 +146,10 @@ int FolderFd()
         return -1;
     }
     static bool forkHandler = pthread_atfork(nullptr, nullptr, &ForgetInheritedListeners) == 0;
+    // Process exit withdraws what DestroyWindow did not.
+    static bool exitHandler = std::atexit(&WithdrawAll) == 0;
     (void)forkHandler;
+    (void)exitHandler;
     state.folderFd = fd;
     return fd;
 }

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlEvents.h"
 
 #include "platform/Input.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/SdlWindow.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlVideo.h"
@@ -298,6 +299,7 @@ private:
 
 WindowDirectory::IMessageSource& SdlEventSource()
 {
-    static CSdlEventSource source;
-    return source;
+    // Never destroyed: the message loop may still pump it during exit.
+    static NeverDestroyed<CSdlEventSource> source;
+    return *source;
 }
