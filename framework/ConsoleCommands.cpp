@@ -1,6 +1,7 @@
 #include "framework/ConsoleCommands.h"
 
 #include "framework/GlobalRegistry.h"
+#include "framework/ServiceNames.h"
 
 #include "foundation/Log.h"
 
@@ -10,7 +11,7 @@ namespace
 {
 CGlobalRegistry* FindRegistry()
 {
-    return dynamic_cast<CGlobalRegistry*>(GetEnvironment()->GetService("GlobalRegistry"));
+    return FindService<CGlobalRegistry>(ServiceName::GlobalRegistry);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "framework/EventQueue.h"
 
 #include "framework/AddressMerge.h"
+#include "framework/ServiceNames.h"
 
 #include "foundation/Log.h"
 
@@ -9,8 +10,8 @@
 
 CEventQueue::CEventQueue()
 {
-    m_addListenerId = RegisterEvent("Queue.AddListener");
-    m_removeListenerId = RegisterEvent("Queue.RemoveListener");
+    m_addListenerId = RegisterEvent(EventName::AddListener);
+    m_removeListenerId = RegisterEvent(EventName::RemoveListener);
     AddListener(this);
 }
 

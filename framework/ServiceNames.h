@@ -1,7 +1,8 @@
 #pragma once
-// The names under which services are registered in the environment, and the
-// notification topics they pass each other. Plug-ins and the game use these
-// instead of spelling the texts out.
+// The names the parts of the program know each other by: services in the
+// environment, the notification topics services pass each other, and the
+// events of the event queue. Plug-ins and the game use these instead of
+// spelling the texts out.
 
 namespace ServiceName
 {
@@ -25,3 +26,31 @@ namespace NotifyTopic
 // service, with the asset loader as data, once the fonts exist.
 inline constexpr const char AssetsLoaded[] = "AssetLoader.AssetsLoaded";
 } // namespace NotifyTopic
+
+namespace EventName
+{
+// Posted by states and the game; the application's listener carries them out.
+// "App.ChangeState" and "App.PushState" take a state name as text or a new
+// state as param1 (PointerParam), "App.PushStateOnStack" the state as param1.
+inline constexpr const char ChangeState[] = "App.ChangeState";
+inline constexpr const char PushState[] = "App.PushState";
+inline constexpr const char PopState[] = "App.PopState";
+inline constexpr const char PushStateOnStack[] = "App.PushStateOnStack";
+inline constexpr const char ShutDown[] = "App.ShutDown";
+inline constexpr const char ToggleWindowMode[] = "App.ToggleWindowMode";
+inline constexpr const char ToggleAcceleration[] = "App.ToggleAcceleration";
+// Sent by the application to every listener when the shutdown sequence begins.
+inline constexpr const char ShuttingDown[] = "App.Info.ShuttingDown";
+
+// Posted by the state stack with the state's name as text.
+inline constexpr const char StateInitialized[] = "App.StateInitialized";
+inline constexpr const char StateExited[] = "App.StateExited";
+inline constexpr const char StatePushedOnStack[] = "App.StatePushedOnStack";
+inline constexpr const char StateRemovedFromStack[] = "App.StateRemovedFromStack";
+// Registered for the states' own use.
+inline constexpr const char SendStateParam[] = "App.SendStateParam";
+
+// Registered by the event queue itself.
+inline constexpr const char AddListener[] = "Queue.AddListener";
+inline constexpr const char RemoveListener[] = "Queue.RemoveListener";
+} // namespace EventName

@@ -1,5 +1,6 @@
 #include "framework/StateStack.h"
 
+#include "framework/ServiceNames.h"
 #include "framework/StateRegistry.h"
 
 #include "foundation/Log.h"
@@ -9,11 +10,11 @@
 
 CStateStack::CStateStack(CEventQueue* queue) : m_queue(queue)
 {
-    m_initializedId = m_queue->RegisterEvent("App.StateInitialized");
-    m_exitedId = m_queue->RegisterEvent("App.StateExited");
-    m_pushedOnStackId = m_queue->RegisterEvent("App.StatePushedOnStack");
-    m_removedFromStackId = m_queue->RegisterEvent("App.StateRemovedFromStack");
-    m_sendStateParamId = m_queue->RegisterEvent("App.SendStateParam");
+    m_initializedId = m_queue->RegisterEvent(EventName::StateInitialized);
+    m_exitedId = m_queue->RegisterEvent(EventName::StateExited);
+    m_pushedOnStackId = m_queue->RegisterEvent(EventName::StatePushedOnStack);
+    m_removedFromStackId = m_queue->RegisterEvent(EventName::StateRemovedFromStack);
+    m_sendStateParamId = m_queue->RegisterEvent(EventName::SendStateParam);
 }
 
 CStateStack::~CStateStack()
@@ -50,7 +51,7 @@ void CStateStack::PushState(CAppState* state)
     m_states.push_back(state);
     state->m_owner = this;
     state->Init();
-    Announce("App.StateInitialized", state);
+    Announce(EventName::StateInitialized, state);
 }
 
 void CStateStack::PopState()
@@ -60,7 +61,7 @@ void CStateStack::PopState()
     CAppState* state = m_states.back();
     m_states.pop_back();
     state->Exit();
-    Announce("App.StateExited", state);
+    Announce(EventName::StateExited, state);
     // A state put on the stack twice (PushStateOnStack allows it) is deleted
     // only when its last occurrence comes off.
     if (!IsOnStack(state))
@@ -83,7 +84,7 @@ void CStateStack::PushStateOnStack(CAppState* state)
         return;
     state->m_owner = this;
     m_states.push_back(state);
-    Announce("App.StatePushedOnStack", state);
+    Announce(EventName::StatePushedOnStack, state);
 }
 
 void CStateStack::RemoveStateFromStack(CAppState* state)
@@ -92,7 +93,7 @@ void CStateStack::RemoveStateFromStack(CAppState* state)
         return;
     m_states.remove(state);
     state->m_owner = nullptr;
-    Announce("App.StateRemovedFromStack", state);
+    Announce(EventName::StateRemovedFromStack, state);
 }
 
 void CStateStack::PopAll()

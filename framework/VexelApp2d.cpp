@@ -2,6 +2,7 @@
 
 #include "assets/AssetLoader.h"
 #include "framework/Environment.h"
+#include "framework/ServiceNames.h"
 #include "framework/devices/RenderDevice.h"
 #include "imaging/ImageLoader.h"
 
@@ -12,7 +13,7 @@ namespace
 {
 CAssetLoader* FindLoader()
 {
-    return dynamic_cast<CAssetLoader*>(GetEnvironment()->GetService("AssetLoader"));
+    return FindService<CAssetLoader>(ServiceName::AssetLoader);
 }
 
 // The built asset of that type and name, through the "AssetLoader" service.
@@ -32,22 +33,22 @@ CVexelApp2d::CVexelApp2d()
     SetConsoleLog(&m_consoleLog);
 
     IEnvironment* environment = GetEnvironment();
-    environment->SetService("AssetLoader", GetAssetLoader());
-    environment->SetService("GlobalRegistry", &m_globalRegistry);
-    environment->SetService("GlobalQueue", GetEventQueue());
-    environment->SetService("ImageLoader", &CImageLoader::Get());
-    environment->SetService("SubclassManager", &m_subclassManager);
-    environment->SetService("Logger", &m_logger);
+    environment->SetService(ServiceName::AssetLoader, GetAssetLoader());
+    environment->SetService(ServiceName::GlobalRegistry, &m_globalRegistry);
+    environment->SetService(ServiceName::GlobalQueue, GetEventQueue());
+    environment->SetService(ServiceName::ImageLoader, &CImageLoader::Get());
+    environment->SetService(ServiceName::SubclassManager, &m_subclassManager);
+    environment->SetService(ServiceName::Logger, &m_logger);
 
     CEventQueue* queue = GetEventQueue();
-    m_changeStateId = queue->RegisterEvent("App.ChangeState");
-    m_pushStateId = queue->RegisterEvent("App.PushState");
-    m_popStateId = queue->RegisterEvent("App.PopState");
-    m_pushStateOnStackId = queue->RegisterEvent("App.PushStateOnStack");
-    m_shutDownId = queue->RegisterEvent("App.ShutDown");
-    m_toggleWindowModeId = queue->RegisterEvent("App.ToggleWindowMode");
-    m_toggleAccelerationId = queue->RegisterEvent("App.ToggleAcceleration");
-    m_shuttingDownId = queue->RegisterEvent("App.Info.ShuttingDown");
+    m_changeStateId = queue->RegisterEvent(EventName::ChangeState);
+    m_pushStateId = queue->RegisterEvent(EventName::PushState);
+    m_popStateId = queue->RegisterEvent(EventName::PopState);
+    m_pushStateOnStackId = queue->RegisterEvent(EventName::PushStateOnStack);
+    m_shutDownId = queue->RegisterEvent(EventName::ShutDown);
+    m_toggleWindowModeId = queue->RegisterEvent(EventName::ToggleWindowMode);
+    m_toggleAccelerationId = queue->RegisterEvent(EventName::ToggleAcceleration);
+    m_shuttingDownId = queue->RegisterEvent(EventName::ShuttingDown);
     queue->AddListener(&m_listener);
 
     m_instance = GetModuleHandleA(nullptr);
@@ -66,9 +67,12 @@ CVexelApp2d::~CVexelApp2d()
     // Only what is still ours: another object may have taken a name since.
     IEnvironment* environment = GetEnvironment();
     const std::pair<const char*, IService*> services[] = {
-        {"SubclassManager", &m_subclassManager}, {"GlobalRegistry", &m_globalRegistry},
-        {"GlobalQueue", GetEventQueue()},        {"ImageLoader", &CImageLoader::Get()},
-        {"AssetLoader", GetAssetLoader()},       {"Logger", &m_logger},
+        {ServiceName::SubclassManager, &m_subclassManager},
+        {ServiceName::GlobalRegistry, &m_globalRegistry},
+        {ServiceName::GlobalQueue, GetEventQueue()},
+        {ServiceName::ImageLoader, &CImageLoader::Get()},
+        {ServiceName::AssetLoader, GetAssetLoader()},
+        {ServiceName::Logger, &m_logger},
     };
     for (const auto& [name, service] : services)
         if (environment->GetService(name) == service)
@@ -165,7 +169,6 @@ bool CVexelApp2d::OnAppEvent(const Event& event)
         return false;
     return true;
 }
-
 
 float CVexelApp2d::GetAbsoluteTime()
 {

@@ -4,6 +4,7 @@
 #include "framework/VexelApp2d.h"
 
 #include "framework/CommandLine.h"
+#include "framework/ServiceNames.h"
 #include "framework/devices/RenderDevice.h"
 
 #include "platform/Environment.h"
@@ -185,7 +186,7 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_SYSKEYDOWN:
         if (wParam == VK_RETURN && m_renderer != nullptr)
-            GetEventQueue()->PostEvent("App.ToggleWindowMode", 0);
+            GetEventQueue()->PostEvent(EventName::ToggleWindowMode, 0);
         else if (wParam == VK_LEFT)
         {
             SwitchRenderer(nullptr);

@@ -2,6 +2,7 @@
 
 #include "assets/AssetLoader.h"
 #include "foundation/Log.h"
+#include "framework/ServiceNames.h"
 #include "framework/devices/InputDevice.h"
 
 #include <algorithm>
@@ -251,7 +252,7 @@ void CAbstractComponentDisplayer::CloseComponent(CComponent* c)
 
 bool CAbstractComponentDisplayer::Notify(const std::string& topic, void* data)
 {
-    if (topic != "AssetLoader.AssetsLoaded")
+    if (topic != NotifyTopic::AssetsLoaded)
         return false;
     auto* loader = static_cast<CAssetLoader*>(data);
     if (loader == nullptr)
@@ -310,9 +311,9 @@ void CAbstractComponentDisplayer::DisconnectWindowFrame()
 
 void CAbstractComponentDisplayer::OnServiceAdded(const std::string& name, IService* service)
 {
-    if (name == "WindowFrame")
+    if (name == ServiceName::WindowFrame)
         ConnectWindowFrame(service);
-    else if (name == "Input")
+    else if (name == ServiceName::Input)
     {
         if (service != nullptr)
             ConnectInputDevice(service);
@@ -323,9 +324,9 @@ void CAbstractComponentDisplayer::OnServiceAdded(const std::string& name, IServi
 
 void CAbstractComponentDisplayer::OnServiceRemoved(const std::string& name, IService* service)
 {
-    if (name == "WindowFrame")
+    if (name == ServiceName::WindowFrame)
         DisconnectWindowFrame();
-    else if (name == "Input")
+    else if (name == ServiceName::Input)
     {
         DisconnectInput();
         m_input = nullptr;
@@ -337,9 +338,9 @@ void CAbstractComponentDisplayer::OnAttach()
     IEnvironment* environment = GetOwnerEnvironment();
     if (environment == nullptr)
         return;
-    if (IService* frame = environment->GetService("WindowFrame"))
+    if (IService* frame = environment->GetService(ServiceName::WindowFrame))
         ConnectWindowFrame(frame);
-    if (IService* input = environment->GetService("Input"))
+    if (IService* input = environment->GetService(ServiceName::Input))
         ConnectInputDevice(input);
 }
 

@@ -1,24 +1,20 @@
 #include "gui/ComponentDisplayer.h"
 
+#include "framework/ServiceNames.h"
 #include "framework/devices/RenderDevice.h"
 
 #include <cstdint>
 
-namespace
-{
-const char* const ServiceName = "GUI";
-} // namespace
-
 CComponentDisplayer::CComponentDisplayer()
 {
-    GetEnvironment()->SetService(ServiceName, this);
+    GetEnvironment()->SetService(ServiceName::Gui, this);
 }
 
 CComponentDisplayer::~CComponentDisplayer()
 {
     IEnvironment* environment = GetEnvironment();
-    if (environment->GetService(ServiceName) == this)
-        environment->RemoveService(ServiceName);
+    if (environment->GetService(ServiceName::Gui) == this)
+        environment->RemoveService(ServiceName::Gui);
 }
 
 void CComponentDisplayer::SetClip(int x, int y, int width, int height)
@@ -87,7 +83,7 @@ void CComponentDisplayer::PushDrawState()
 void CComponentDisplayer::OnServiceRemoved(const std::string& name, IService* service)
 {
     CAbstractComponentDisplayer::OnServiceRemoved(name, service);
-    if (name == "Renderer" && m_renderer != nullptr &&
+    if (name == ServiceName::Renderer && m_renderer != nullptr &&
         static_cast<IService*>(m_renderer) == service)
         m_renderer = nullptr;
 }
