@@ -103,8 +103,10 @@ public:
 
     // Plug-in switching. Each releases the current device (its service
     // entry and library too) before it loads the named one; no name only
-    // drops the device. Sound and music never end without a device: the
-    // silent one takes the place of a plug-in that cannot be used.
+    // drops the device. A sound or music library that cannot be loaded (no
+    // name, no file, not a library, or its device fails Init) leaves the
+    // silent device in its place; one that loads but hands out no device
+    // leaves none, and the result is null.
     IRenderDevice* SwitchRenderer(const char* fileName);
     ISoundDevice* SwitchSound(const char* fileName);
     IMusicDevice* SwitchMusic(const char* fileName);
@@ -114,8 +116,10 @@ public:
     bool SetAcceleration(bool on);
 
     IRenderDevice* GetRenderer() const { return m_renderer; }
-    ISoundDevice* GetSoundDevice() const { return m_soundDevice; }
-    IMusicDevice* GetMusicDevice() const { return m_musicDevice; }
+    // Never null: where no sound or music device is loaded the silent one
+    // answers, so game code need not test.
+    ISoundDevice* GetSoundDevice() const;
+    IMusicDevice* GetMusicDevice() const;
     IInputDevice* GetInputDevice() const { return m_inputDevice; }
 
     // Ends the main loop after the current pass, with the exit code.
@@ -233,12 +237,20 @@ private:
                                    LPARAM lParam);
 
     bool OnAppEvent(const Event& event);
+    // Whether a device's service goes before its Release (switching the
+    // renderer or the input device) or after it (the shutdown sequence).
+    enum class DropOrder
+    {
+        Switch,
+        Shutdown
+    };
     // Releases the device behind the pointer, its service and its library.
-    void DropRenderer();
+    void DropRenderer(DropOrder order);
     void DropSound();
     void DropMusic();
-    void DropInput();
-    // Renderer, sound, music, input, in that order.
+    void DropInput(DropOrder order);
+    // Renderer, sound, music, input, in that order, each released before its
+    // service is removed.
     void ReleaseDevices();
     ISoundDevice* InstallSilentSound();
     IMusicDevice* InstallSilentMusic();
@@ -323,8 +335,6 @@ private:
 
     // Renderer files tried and why each failed, for the stderr sentence.
     std::list<std::string> m_rendererFailures;
-    // The last SwitchMusic loaded a library that handed out no device.
-    bool m_musicPluginGaveNothing = false;
     DWORD m_lastRepaintTick = 0;
     bool m_inactiveSeen = false;
     bool m_classRegistered = false;

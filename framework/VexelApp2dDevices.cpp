@@ -4,6 +4,7 @@
 
 #include "foundation/Paths.h"
 #include "framework/EngineConfig.h"
+#include "framework/ServiceNames.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
 #include "framework/devices/PluginExport.h"
@@ -88,11 +89,17 @@ void CVexelApp2d::Invalidate()
         InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void CVexelApp2d::DropRenderer()
+// Switching takes the renderer's and the input device's service away before
+// their Release, the sound's and the music's after it; the shutdown sequence
+// releases every device before its service goes.
+void CVexelApp2d::DropRenderer(DropOrder order)
 {
-    GetEnvironment()->RemoveService("Renderer");
+    if (order == DropOrder::Switch)
+        GetEnvironment()->RemoveService(ServiceName::Renderer);
     if (m_renderer != nullptr)
         m_renderer->Release();
+    if (order == DropOrder::Shutdown)
+        GetEnvironment()->RemoveService(ServiceName::Renderer);
     m_renderer = nullptr;
     m_console.ResetFont();
     FreePlugin(m_rendererLibrary);
@@ -102,7 +109,7 @@ void CVexelApp2d::DropSound()
 {
     if (m_soundDevice != nullptr)
         m_soundDevice->Release();
-    GetEnvironment()->RemoveService("Sound");
+    GetEnvironment()->RemoveService(ServiceName::Sound);
     m_soundDevice = nullptr;
     m_soundIsSilent = false;
     FreePlugin(m_soundLibrary);
@@ -112,24 +119,37 @@ void CVexelApp2d::DropMusic()
 {
     if (m_musicDevice != nullptr)
         m_musicDevice->Release();
-    GetEnvironment()->RemoveService("Music");
+    GetEnvironment()->RemoveService(ServiceName::Music);
     m_musicDevice = nullptr;
     FreePlugin(m_musicLibrary);
 }
 
-void CVexelApp2d::DropInput()
+void CVexelApp2d::DropInput(DropOrder order)
 {
-    GetEnvironment()->RemoveService("Input");
+    if (order == DropOrder::Switch)
+        GetEnvironment()->RemoveService(ServiceName::Input);
     if (m_inputDevice != nullptr)
         m_inputDevice->Release();
+    if (order == DropOrder::Shutdown)
+        GetEnvironment()->RemoveService(ServiceName::Input);
     m_inputDevice = nullptr;
     FreePlugin(m_inputLibrary);
+}
+
+ISoundDevice* CVexelApp2d::GetSoundDevice() const
+{
+    return m_soundDevice != nullptr ? m_soundDevice : CSilentSoundDevice::Get();
+}
+
+IMusicDevice* CVexelApp2d::GetMusicDevice() const
+{
+    return m_musicDevice != nullptr ? m_musicDevice : CSilentMusicDevice::Get();
 }
 
 IRenderDevice* CVexelApp2d::SwitchRenderer(const char* fileName)
 {
     ConsolePrint("SwitchRenderer %s", Printable(fileName));
-    DropRenderer();
+    DropRenderer(DropOrder::Switch);
     if (!HasName(fileName))
     {
         Invalidate();
@@ -144,7 +164,7 @@ IRenderDevice* CVexelApp2d::SwitchRenderer(const char* fileName)
     m_renderer = LoadPlugin<IRenderDevice>(fileName, m_rendererLibrary, failure);
     if (m_renderer != nullptr)
     {
-        GetEnvironment()->SetService("Renderer", m_renderer);
+        GetEnvironment()->SetService(ServiceName::Renderer, m_renderer);
         if (!m_renderer->CreateDevice(m_clientWidth, m_clientHeight, m_bitsPerPixel, m_window,
                                       !m_windowed, GetEnvironment()))
         {
@@ -164,7 +184,7 @@ ISoundDevice* CVexelApp2d::InstallSilentSound()
     m_soundDevice = CSilentSoundDevice::Get();
     m_soundIsSilent = true;
     Invalidate();
-    GetEnvironment()->SetService("Sound", m_soundDevice);
+    GetEnvironment()->SetService(ServiceName::Sound, m_soundDevice);
     Dispatch(MSG_SOUND_CHANGED);
     return m_soundDevice;
 }
@@ -177,8 +197,9 @@ ISoundDevice* CVexelApp2d::SwitchSound(const char* fileName)
         return InstallSilentSound();
 
     std::string failure;
-    ISoundDevice* device = LoadPlugin<ISoundDevice>(fileName, m_soundLibrary, failure);
-    if (device == nullptr)
+    bool found = false;
+    ISoundDevice* device = LoadPlugin<ISoundDevice>(fileName, m_soundLibrary, failure, &found);
+    if (!found)
     {
         // Game code never tests for a missing sound device.
         SwitchSound(nullptr);
@@ -186,9 +207,12 @@ ISoundDevice* CVexelApp2d::SwitchSound(const char* fileName)
         return m_soundDevice;
     }
     m_soundDevice = device;
-    GetEnvironment()->SetService("Sound", m_soundDevice);
-    if (!m_soundDevice->Init(GetEnvironment(), m_window, 16))
-        return SwitchSound(nullptr);
+    if (m_soundDevice != nullptr)
+    {
+        GetEnvironment()->SetService(ServiceName::Sound, m_soundDevice);
+        if (!m_soundDevice->Init(GetEnvironment(), m_window, 16))
+            return SwitchSound(nullptr);
+    }
     Dispatch(MSG_SOUND_CHANGED);
     return m_soundDevice;
 }
@@ -197,7 +221,7 @@ IMusicDevice* CVexelApp2d::InstallSilentMusic()
 {
     m_musicDevice = CSilentMusicDevice::Get();
     Invalidate();
-    GetEnvironment()->SetService("Music", m_musicDevice);
+    GetEnvironment()->SetService(ServiceName::Music, m_musicDevice);
     Dispatch(MSG_MUSIC_CHANGED);
     return m_musicDevice;
 }
@@ -206,26 +230,26 @@ IMusicDevice* CVexelApp2d::SwitchMusic(const char* fileName)
 {
     ConsolePrint("SwitchMusic %s", Printable(fileName));
     DropMusic();
-    m_musicPluginGaveNothing = false;
     if (!HasName(fileName))
         return InstallSilentMusic();
 
     std::string failure;
     bool found = false;
     IMusicDevice* device = LoadPlugin<IMusicDevice>(fileName, m_musicLibrary, failure, &found);
-    if (device == nullptr)
+    if (!found)
     {
-        // A library that is there but hands out no device may be followed
-        // by another plug-in at start-up; a missing or broken file may not.
+        // Game code never tests for a missing music device.
         SwitchMusic(nullptr);
-        m_musicPluginGaveNothing = found;
         Dispatch(MSG_MUSIC_CHANGED);
         return m_musicDevice;
     }
     m_musicDevice = device;
-    GetEnvironment()->SetService("Music", m_musicDevice);
-    if (!m_musicDevice->Init(GetEnvironment(), m_window))
-        return SwitchMusic(nullptr);
+    if (m_musicDevice != nullptr)
+    {
+        GetEnvironment()->SetService(ServiceName::Music, m_musicDevice);
+        if (!m_musicDevice->Init(GetEnvironment(), m_window))
+            return SwitchMusic(nullptr);
+    }
     Dispatch(MSG_MUSIC_CHANGED);
     return m_musicDevice;
 }
@@ -233,7 +257,7 @@ IMusicDevice* CVexelApp2d::SwitchMusic(const char* fileName)
 IInputDevice* CVexelApp2d::SwitchInput(const char* fileName)
 {
     ConsolePrint("SwitchInput %s", Printable(fileName));
-    DropInput();
+    DropInput(DropOrder::Switch);
     if (HasName(fileName))
     {
         std::string failure;
@@ -243,7 +267,7 @@ IInputDevice* CVexelApp2d::SwitchInput(const char* fileName)
     }
     if (m_inputDevice != nullptr)
     {
-        GetEnvironment()->SetService("Input", m_inputDevice);
+        GetEnvironment()->SetService(ServiceName::Input, m_inputDevice);
         Dispatch(MSG_INPUT_CHANGED);
     }
     return m_inputDevice;
@@ -292,13 +316,12 @@ void CVexelApp2d::LoadPlugins()
     if (m_inputDevice == nullptr)
         SwitchInput(kInputPlugin);
     // The silent music device counts as a device: a plug-in named in the
-    // configuration that failed is not replaced by a default.
+    // configuration that is not there is not replaced by a default. One that
+    // is there but handed out no device is.
     if (m_musicDevice == nullptr)
-    {
         SwitchMusic(kMusicPlugin);
-        if (m_musicPluginGaveNothing)
-            SwitchMusic(kOggMusicPlugin);
-    }
+    if (m_musicDevice == nullptr)
+        SwitchMusic(kOggMusicPlugin);
 }
 
 void CVexelApp2d::ReportNoRenderer() const

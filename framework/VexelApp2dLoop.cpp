@@ -5,6 +5,7 @@
 
 #include "assets/AssetLoader.h"
 #include "foundation/Paths.h"
+#include "framework/ServiceNames.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
 #include "framework/devices/RenderDevice.h"
@@ -204,10 +205,10 @@ void CVexelApp2d::ReleaseDevices()
 {
     if (m_renderer != nullptr)
         m_renderer->ReleaseResources();
-    DropRenderer();
+    DropRenderer(DropOrder::Shutdown);
     DropSound();
     DropMusic();
-    DropInput();
+    DropInput(DropOrder::Shutdown);
 }
 
 void CVexelApp2d::ShutDown()
@@ -218,7 +219,7 @@ void CVexelApp2d::ShutDown()
     m_shutDownDone = true;
 
     Dispatch(MSG_SHUTTING_DOWN);
-    GetEventQueue()->SendEvent("App.Info.ShuttingDown", Event());
+    GetEventQueue()->SendEvent(EventName::ShuttingDown, Event());
 
     while (!m_stack.IsEmpty())
         PopState();
@@ -226,11 +227,10 @@ void CVexelApp2d::ShutDown()
 
     ReleaseDevices();
 
-    IEnvironment* environment = GetEnvironment();
-    if (auto* loader = dynamic_cast<CAssetLoader*>(environment->GetService("AssetLoader")))
+    if (auto* loader = FindService<CAssetLoader>(ServiceName::AssetLoader))
     {
         loader->ReleaseAll();
-        environment->RemoveService("AssetLoader");
+        GetEnvironment()->RemoveService(ServiceName::AssetLoader);
     }
 
     GetEventQueue()->RemoveListener(&m_listener);

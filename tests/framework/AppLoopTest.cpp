@@ -208,26 +208,41 @@ TEST(AppLoop, AssetLookupsLogTheirFailures)
     EXPECT_TRUE(log.Contains("[Error]CVexelApp2d::AnimationPos Missing AssetLoader Service"));
 }
 
-TEST(AppDevices, SoundAndMusicFallBackToSilentDevicesInputStaysAbsent)
+TEST(AppDevices, SilenceStandsInForALibraryThatIsNotThereNotForOneWithoutDevice)
 {
-    const std::string files[] = {Plugin("nosuch.dll"), Plugin("noexport.so"),
-                                 Plugin("notlibrary.so")};
-    for (const std::string& file : files)
+    struct Case
     {
+        std::string file;
+        bool silent;  // else no device at all
+        int messages; // MSG_SOUND_CHANGED and MSG_MUSIC_CHANGED each
+    };
+    const Case cases[] = {
+        {Plugin("nosuch.dll"), true, 2},
+        {Plugin("notlibrary.so"), true, 2},
+        {Plugin("noexport.so"), false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
         CLoopApp app;
         CMessageCounter messages;
         app.GetMessageDispatcher().AddReceiver(&messages);
 
-        EXPECT_EQ(app.SwitchSound(file.c_str()), CSilentSoundDevice::Get()) << file;
-        EXPECT_TRUE(app.IsSoundSilent());
-        EXPECT_EQ(GetEnvironment()->GetService("Sound"), CSilentSoundDevice::Get());
-        EXPECT_EQ(app.SwitchMusic(file.c_str()), CSilentMusicDevice::Get()) << file;
-        EXPECT_EQ(GetEnvironment()->GetService("Music"), CSilentMusicDevice::Get());
-        EXPECT_EQ(app.SwitchInput(file.c_str()), nullptr) << file;
+        ISoundDevice* sound = c.silent ? CSilentSoundDevice::Get() : nullptr;
+        IMusicDevice* music = c.silent ? CSilentMusicDevice::Get() : nullptr;
+        EXPECT_EQ(app.SwitchSound(c.file.c_str()), sound);
+        EXPECT_EQ(app.IsSoundSilent(), c.silent);
+        EXPECT_EQ(GetEnvironment()->GetService("Sound"), static_cast<IService*>(sound));
+        EXPECT_EQ(app.SwitchMusic(c.file.c_str()), music);
+        EXPECT_EQ(GetEnvironment()->GetService("Music"), static_cast<IService*>(music));
+        EXPECT_EQ(app.SwitchInput(c.file.c_str()), nullptr);
         EXPECT_EQ(GetEnvironment()->GetService("Input"), nullptr);
-        EXPECT_EQ(messages.Count(MSG_SOUND_CHANGED), 2) << file;
-        EXPECT_EQ(messages.Count(MSG_MUSIC_CHANGED), 2) << file;
-        EXPECT_EQ(messages.Count(MSG_INPUT_CHANGED), 0) << file;
+        EXPECT_EQ(messages.Count(MSG_SOUND_CHANGED), c.messages);
+        EXPECT_EQ(messages.Count(MSG_MUSIC_CHANGED), c.messages);
+        EXPECT_EQ(messages.Count(MSG_INPUT_CHANGED), 0);
+        // Game code reaches a device either way.
+        EXPECT_EQ(app.GetSoundDevice(), CSilentSoundDevice::Get());
+        EXPECT_EQ(app.GetMusicDevice(), CSilentMusicDevice::Get());
         app.SwitchSound(nullptr);
         app.SwitchMusic(nullptr);
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,15 +111,20 @@ TEST(AppRun, CloseRunsTheShutdownSequenceInOrderAndF3WritesNumberedShots)
     }
     EXPECT_FALSE(fs::exists(program.Path() / "shot4.tga"));
 
-    // States first, then the devices renderer, sound, music, input, then the
-    // assets, and only then the window.
+    // States first, then the devices renderer, sound, music, input, each
+    // released before its service goes, then the assets, and only then the
+    // window.
     const char* const order[] = {"event App.Info.ShuttingDown",
                                  "state Exit",
                                  "gfxd3d ReleaseResources",
                                  "gfxd3d Release",
+                                 "removed Renderer",
                                  "sfxdev Release",
+                                 "removed Sound",
                                  "tunedev Release",
+                                 "removed Music",
                                  "ctrldev Release",
+                                 "removed Input",
                                  "removed AssetLoader",
                                  "app OnDestroy",
                                  "app Run 0 accelerated"};
@@ -245,6 +251,8 @@ TEST(AppRun, AltLeftDropsTheRendererAndTheLoopGoesOnWithoutIt)
     std::vector<std::string> journal = program.Journal();
     std::size_t release = PositionOf(journal, "gfxd3d Release");
     ASSERT_LT(release, journal.size());
+    // Switching takes the service away before the device goes.
+    EXPECT_LT(PositionOf(journal, "removed Renderer"), release);
     EXPECT_LT(release, PositionOf(journal, "app frame without renderer"));
     EXPECT_LT(PositionOf(journal, "app frame without renderer"), PositionOf(journal, "state Exit"));
     // Released once, by Alt+Left; the shutdown finds no renderer left.
@@ -319,3 +327,91 @@ INSTANTIATE_TEST_SUITE_P(
                    {"tuneplay Init"}},
         ConfigCase{"Garbage", "\x01\xff<<<KorvexConfig", {"app Create true windowed"}, {}}),
     [](const testing::TestParamInfo<ConfigCase>& item) { return std::string(item.param.name); });
+
+struct FallbackCase
+{
+    const char* name;
+    std::map<std::string, std::string> replace; // file in the folder -> fixture ("" removes)
+    const char* config;                         // korvex.cfg, or "" for none
+    const char* variables;
+    const char* kind;                  // "Sound" or "Music"
+    std::vector<std::string> switches; // the console history's Switch<kind> lines, in order
+    int changedMessages;               // MSG_SOUND_CHANGED or MSG_MUSIC_CHANGED dispatched
+    const char* devices;               // what GetSoundDevice and GetMusicDevice answer
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+void PrintTo(const FallbackCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class AppDeviceFallback : public testing::TestWithParam<FallbackCase>
+{
+};
+
+TEST_P(AppDeviceFallback, SilenceStandsInOnlyForALibraryThatIsNotThere)
+{
+    const FallbackCase& test = GetParam();
+    std::map<std::string, std::string> plugins = AllPlugins();
+    for (const auto& [file, fixture] : test.replace)
+    {
+        if (fixture.empty())
+            plugins.erase(file);
+        else
+            plugins[file] = fixture;
+    }
+    ProgramFolder program(plugins);
+    if (*test.config != '\0')
+        program.Write("korvex.cfg", test.config);
+    ASSERT_EQ(program.Run(std::string("KORVEX_TEST_CLOSE_FRAME=2 ") + test.variables), 0);
+    std::vector<std::string> journal = program.Journal();
+
+    const std::string switchLine = std::string("console Switch") + test.kind + " ";
+    std::vector<std::string> switches;
+    for (const std::string& line : journal)
+        if (line.rfind(switchLine, 0) == 0)
+            switches.push_back(line.substr(std::strlen("console ")));
+    EXPECT_EQ(switches, test.switches);
+
+    const std::string changed =
+        std::string("message ") + (std::strcmp(test.kind, "Sound") == 0 ? "2" : "9");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), changed), test.changedMessages);
+    EXPECT_TRUE(Has(journal, std::string("app ") + test.devices));
+    for (const std::string& line : test.present)
+        EXPECT_TRUE(Has(journal, line)) << "missing: " << line;
+    for (const std::string& line : test.absent)
+        EXPECT_FALSE(Has(journal, line)) << "unexpected: " << line;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppDeviceFallback,
+    testing::Values(
+        FallbackCase{"MusicLibraryWithoutDevice", {}, "", "KORVEX_TEST_FAIL=tunedev.GetInterface",
+                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic tuneplay.dll"}, 2,
+                     "sound plug-in, music plug-in", {"tuneplay Init"}, {"tunedev Init"}},
+        FallbackCase{"NoMusicLibraryHandsOutADevice", {}, "",
+                     "KORVEX_TEST_FAIL=tunedev.GetInterface,tuneplay.GetInterface",
+                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic tuneplay.dll"}, 2,
+                     "sound plug-in, music silent", {}, {"tunedev Init", "tuneplay Init"}},
+        FallbackCase{"ConfiguredMusicWithoutDevice", {},
+                     "<KorvexConfig><Music>tuneplay</Music></KorvexConfig>",
+                     "KORVEX_TEST_FAIL=tuneplay.GetInterface",
+                     "Music", {"SwitchMusic tuneplay.dll", "SwitchMusic tunedev.dll"}, 2,
+                     "sound plug-in, music plug-in", {"tunedev Init"}, {}},
+        FallbackCase{"MissingMusicLibrary", {{"tunedev.so", ""}}, "", "",
+                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 2,
+                     "sound plug-in, music silent", {}, {"tuneplay GetInterface"}},
+        FallbackCase{"MusicInitFails", {}, "", "KORVEX_TEST_FAIL=tunedev.Init",
+                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 1,
+                     "sound plug-in, music silent", {"tunedev Release"}, {"tuneplay GetInterface"}},
+        FallbackCase{"SoundLibraryWithoutDevice", {}, "", "KORVEX_TEST_FAIL=sfxdev.GetInterface",
+                     "Sound", {"SwitchSound sfxdev.dll"}, 1,
+                     "sound silent, music plug-in", {}, {"sfxdev Init 16"}},
+        FallbackCase{"NotASoundLibrary", {{"sfxdev.so", "notlibrary.so"}}, "", "",
+                     "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 2,
+                     "sound silent, music plug-in", {}, {}}),
+    [](const testing::TestParamInfo<FallbackCase>& item) { return std::string(item.param.name); });
+// clang-format on
