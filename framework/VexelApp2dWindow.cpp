@@ -147,8 +147,15 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         break;
     case WM_ACTIVATE:
+    {
+        bool wasActive = m_active;
         m_active = LOWORD(wParam) != 0;
+        // Time spent in another window is not game time: coming back starts
+        // both clocks afresh instead of arriving as one huge frame.
+        if (m_active && !wasActive)
+            ResetClock();
         break;
+    }
     case WM_PAINT:
         PaintWindow();
         ValidateRect(window, nullptr);

@@ -92,6 +92,42 @@ TEST(AppLoop, FixedStepsRunForTheBacklogAtMostTwentyAPass)
     }
 }
 
+TEST(AppLoop, TimeInAnotherWindowIsNoFrameButAStallWhileActiveIs)
+{
+    struct Case
+    {
+        const char* name;
+        bool leaves; // the window is inactive during the 30 s, else merely stalls
+        int steps;   // in the pass after the 30 s
+        float frame; // that pass's frame time
+    };
+    const Case cases[] = {
+        {"inactive", true, 0, 0.02f},
+        {"stalled", false, CVexelApp2d::MaxStepsPerPass, 29.995f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLoopApp app;
+        app.WindowProc(nullptr, WM_ACTIVATE, WA_ACTIVE, 0);
+        app.ResetClock();
+        app.time = 100.125f;
+        app.ActivePass();
+        ASSERT_EQ(app.ticks, 2);
+
+        if (c.leaves)
+            app.WindowProc(nullptr, WM_ACTIVATE, WA_INACTIVE, 0);
+        app.time = 130.1f;
+        // A repeated activation is no return from elsewhere.
+        app.WindowProc(nullptr, WM_ACTIVATE, WA_ACTIVE, 0);
+        app.time = 130.12f;
+        app.ActivePass();
+        EXPECT_EQ(app.ticks, 2 + c.steps);
+        ASSERT_EQ(app.frames.size(), 2u);
+        EXPECT_NEAR(app.frames[1], c.frame, 1e-3f);
+    }
+}
+
 TEST(AppLoop, KeptRemainderRunsInTheNextPass)
 {
     CLoopApp app;
