@@ -7,6 +7,7 @@
 #include "imaging/ImageLoader.h"
 
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace
@@ -83,7 +84,10 @@ CVexelApp2d::~CVexelApp2d()
     // A window that outlives the loop (Run never called) hears nothing more
     // from this object.
     if (s_current == this)
+    {
         s_current = nullptr;
+        SetConsoleCtrlHandler(&CVexelApp2d::OnStopSignal, FALSE);
+    }
     if (m_window != nullptr && IsWindow(m_window))
         DestroyWindow(m_window);
     if (m_classRegistered)

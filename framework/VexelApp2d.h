@@ -233,6 +233,9 @@ private:
     };
 
     static LRESULT FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // SIGINT, SIGTERM, SIGHUP: the first closes the window, the next ends
+    // the process.
+    static BOOL OnStopSignal(DWORD ctrlType);
     static LRESULT HandlerCallback(void* object, HWND window, UINT message, WPARAM wParam,
                                    LPARAM lParam);
 

@@ -12,6 +12,7 @@
 #include "framework/devices/SoundDevice.h"
 
 #include "platform/Clock.h"
+#include "platform/Console.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +64,7 @@ int CVexelApp2d::Run()
             ShutDown();
     }
 
+    SetConsoleCtrlHandler(&CVexelApp2d::OnStopSignal, FALSE);
     if (m_menu != nullptr)
         DestroyMenu(m_menu);
     m_menu = nullptr;

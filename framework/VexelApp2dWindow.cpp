@@ -7,6 +7,7 @@
 #include "framework/ServiceNames.h"
 #include "framework/devices/RenderDevice.h"
 
+#include "platform/Console.h"
 #include "platform/Environment.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
@@ -70,6 +71,7 @@ bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
     }
 
     m_subclassManager.AddHandler(kHandlerName, this, &CVexelApp2d::HandlerCallback);
+    SetConsoleCtrlHandler(&CVexelApp2d::OnStopSignal, TRUE);
     m_gui = CreateGuiRoot();
     OnWindowCreated();
     PaintSplash();
@@ -88,6 +90,19 @@ bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
 }
 
 void CVexelApp2d::OnWindowCreated() {}
+
+BOOL CVexelApp2d::OnStopSignal(DWORD)
+{
+    // Heard once: the next SIGINT, SIGTERM or SIGHUP ends the process at
+    // once, should the shutdown itself hang.
+    SetConsoleCtrlHandler(&CVexelApp2d::OnStopSignal, FALSE);
+    if (s_current == nullptr || s_current->m_window == nullptr)
+        return FALSE;
+    // The close button's path, so that the shutdown sequence runs: the
+    // plug-ins are released and the game writes its settings.
+    PostMessageA(s_current->m_window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
 
 void CVexelApp2d::SetWindowState(HWND window)
 {

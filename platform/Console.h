@@ -16,7 +16,9 @@ using PHANDLER_ROUTINE = BOOL (*)(DWORD ctrlType);
 // TRUE ends the search. Unlike Windows the handlers run on the main thread
 // from inside GetMessageA or PeekMessageA, so they may post messages (e.g.
 // PostQuitMessage). When every handler answers FALSE the process withdraws
-// its windows from other processes and dies of the signal as usual.
+// its windows from other processes and dies of the signal as usual. Once the
+// last handler is removed the signals do what they do by default again: end
+// the process at once.
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 // Whether the stream writes to a terminal (so colours are understood); not a

@@ -35,6 +35,8 @@ public:
     {
         if (!m_installed && !Install())
             return false;
+        if (m_handlers.empty())
+            Catch(true);
         m_handlers.push_back(handler);
         return true;
     }
@@ -45,6 +47,10 @@ public:
         if (it == m_handlers.rend())
             return false;
         m_handlers.erase(std::next(it).base());
+        // Without a handler a signal ends the process at once, also while the
+        // loop is busy elsewhere and would not hear it.
+        if (m_handlers.empty())
+            Catch(false);
         return true;
     }
 
@@ -65,17 +71,21 @@ private:
         if (pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return false;
         g_signalWrite.store(m_pipe[1]);
+        WindowDirectory::AddMessageSource(this);
+        m_installed = true;
+        return true;
+    }
+
+    static void Catch(bool on)
+    {
         struct sigaction action
         {
         };
-        action.sa_handler = &OnSignal;
+        action.sa_handler = on ? &OnSignal : SIG_DFL;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (int signal : CtrlSignals)
             sigaction(signal, &action, nullptr);
-        WindowDirectory::AddMessageSource(this);
-        m_installed = true;
-        return true;
     }
 
     void Deliver(int signal)

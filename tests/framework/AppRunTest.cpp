@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -414,4 +416,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 2,
                      "sound silent, music plug-in", {}, {}}),
     [](const testing::TestParamInfo<FallbackCase>& item) { return std::string(item.param.name); });
+// clang-format on
+
+struct SignalCase
+{
+    const char* name;
+    const char* variables;
+    int killedBy; // 0: the program ends normally
+};
+
+class AppSignals : public testing::TestWithParam<SignalCase>
+{
+};
+
+TEST_P(AppSignals, FirstSignalClosesTheWindowTheSecondEndsTheProcess)
+{
+    const SignalCase& test = GetParam();
+    ProgramFolder program(AllPlugins());
+    int status = program.Run(
+        std::string("KORVEX_TEST_CLOSE_FRAME=100 KORVEX_TEST_SIGNAL_FRAME=3 ") + test.variables);
+    std::vector<std::string> journal = program.Journal();
+    // Through the close button's path: the states, the plug-ins, the window.
+    for (const char* line : {"state Exit", "gfxd3d Release", "ctrldev Release", "app OnDestroy"})
+        EXPECT_TRUE(Has(journal, line)) << "missing: " << line;
+    if (test.killedBy == 0)
+    {
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(Has(journal, "app Run 0 accelerated"));
+        return;
+    }
+    // The shell reports a child that died of a signal as 128 + the signal.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + test.killedBy) << status;
+    EXPECT_FALSE(Has(journal, "app Run 0 accelerated"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppSignals,
+    testing::Values(
+        SignalCase{"Interrupt",   "KORVEX_TEST_SIGNAL=INT",  0},
+        SignalCase{"Terminate",   "KORVEX_TEST_SIGNAL=TERM", 0},
+        SignalCase{"HangUp",      "KORVEX_TEST_SIGNAL=HUP",  0},
+        SignalCase{"SecondWhileShuttingDown",
+                   "KORVEX_TEST_SIGNAL=TERM KORVEX_TEST_SIGNAL_IN_DESTROY=INT", SIGINT}),
+    [](const testing::TestParamInfo<SignalCase>& item) { return std::string(item.param.name); });
 // clang-format on
