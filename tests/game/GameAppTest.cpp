@@ -46,7 +46,14 @@ const Bytes DefaultFile = SettingsFile(1203, 1205, 1200, 1029, 100, 80);
 class GameAppTest : public testing::Test
 {
 protected:
-    void SetUp() override { Clear(); }
+    void SetUp() override
+    {
+        // As the application names it, for the paths the test looks at
+        // before there is an application.
+        SetSaveFolderName("Ozmi Games/Ambrel");
+        CWinUtils::CreateSubDir(GetAppDataPath(""));
+        Clear();
+    }
     void TearDown() override { Clear(); }
 
     static fs::path SettingsPath() { return GetAppDataPath("settings.dat"); }

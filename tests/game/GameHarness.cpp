@@ -1,6 +1,8 @@
 #include "tests/game/GameHarness.h"
 
+#include "framework/Environment.h"
 #include "framework/EventQueue.h"
+#include "framework/ServiceNames.h"
 #include "game/StateParams.h"
 
 GameHarness::GameHarness(Options options)
@@ -23,6 +25,9 @@ GameHarness::~GameHarness()
     while (!app.GetStateStack().IsEmpty())
         app.PopState();
     GetEventQueue()->ProcessEvents();
+    // InitInstance switches the music plug-in, which only the main loop's
+    // shutdown would take back: no service may outlive the device behind it.
+    GetEnvironment()->RemoveService(ServiceName::Music);
 }
 
 void GameHarness::UseDefaultBindings()
