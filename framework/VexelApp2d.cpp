@@ -176,15 +176,12 @@ bool CVexelApp2d::OnAppEvent(const Event& event)
 
 float CVexelApp2d::GetAbsoluteTime()
 {
-    // Pinning keeps every read of the counter on one processor.
+    // The counter is the same on every processor (CLOCK_MONOTONIC), so the
+    // calling thread is not pinned to one: a pinned main thread would hand
+    // its single processor down to every thread started after it (audio,
+    // decoders, the GL driver's workers).
     static const LONGLONG frequency = []() -> LONGLONG
     {
-        DWORD_PTR processMask = 0;
-        DWORD_PTR systemMask = 0;
-        if (GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) &&
-            processMask != 0)
-            SetThreadAffinityMask(GetCurrentThread(), processMask & (~processMask + 1));
-        Sleep(1);
         LARGE_INTEGER value{};
         if (!QueryPerformanceFrequency(&value) || value.QuadPart <= 0)
             return 0;

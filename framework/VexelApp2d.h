@@ -86,7 +86,7 @@ public:
                 int splashBitmapId, int iconId, int menuId);
 
     // Seconds of the high-resolution clock, counted from its first use in
-    // the process. The first call pins the calling thread to one processor.
+    // the process. Any thread may call it; none is pinned to a processor.
     static float GetAbsoluteTime();
 
     // Asset lookups through the "AssetLoader" service.

@@ -1,10 +1,12 @@
 #pragma once
 // The high-resolution counter, the millisecond timers, sleeping, and the
-// calling thread's processor affinity.
+// calling thread's id.
 //
 // The counter runs in nanoseconds from the first time anything in the process
 // reads it, so a counter turned into 32-bit float seconds keeps millisecond
-// precision for hours instead of losing it to the machine's uptime.
+// precision for hours instead of losing it to the machine's uptime. It is
+// CLOCK_MONOTONIC, consistent across processors: no thread needs pinning to
+// read it, and none is pinned.
 
 #include "platform/Win32Types.h"
 
@@ -34,14 +36,4 @@ DWORD timeGetTime();
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 
-// Pseudo-handles that stand for the calling thread and process.
-HANDLE GetCurrentThread();
-HANDLE GetCurrentProcess();
 DWORD GetCurrentThreadId();
-
-// Processors 0..63 as bits. The process mask is what the process was allowed
-// to run on when it first asked, unaffected by later thread pinning.
-BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* systemMask);
-// Calling thread only (GetCurrentThread()). Returns the previous mask, or 0
-// with GetLastError set when the handle or the mask is not acceptable.
-DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);

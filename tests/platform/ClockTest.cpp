@@ -43,44 +43,6 @@ TEST(ClockTest, CounterRunsForwardAtItsFrequency)
     EXPECT_FALSE(QueryPerformanceFrequency(nullptr));
 }
 
-TEST(ClockTest, PinningTheThreadLeavesTheProcessMaskAlone)
-{
-    DWORD_PTR processMask = 0;
-    DWORD_PTR systemMask = 0;
-    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask));
-    ASSERT_NE(processMask, 0u);
-    EXPECT_EQ(processMask & ~systemMask, 0u);
-
-    DWORD_PTR lowest = processMask & (~processMask + 1);
-    DWORD_PTR previous = SetThreadAffinityMask(GetCurrentThread(), lowest);
-    EXPECT_EQ(previous, processMask);
-    EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), lowest), lowest);
-
-    DWORD_PTR processAfter = 0;
-    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processAfter, &systemMask));
-    EXPECT_EQ(processAfter, processMask);
-
-    struct Case
-    {
-        HANDLE thread;
-        DWORD_PTR mask;
-        DWORD error;
-    };
-    const Case refused[] = {
-        {GetCurrentThread(), 0, ERROR_INVALID_PARAMETER},
-        {GetCurrentThread(), ~processMask, ERROR_INVALID_PARAMETER},
-        {GetCurrentProcess(), lowest, ERROR_INVALID_HANDLE},
-        {nullptr, lowest, ERROR_INVALID_HANDLE},
-    };
-    for (const Case& c : refused)
-    {
-        SCOPED_TRACE(c.mask);
-        EXPECT_EQ(SetThreadAffinityMask(c.thread, c.mask), 0u);
-        EXPECT_EQ(GetLastError(), c.error);
-    }
-    EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), previous), lowest);
-}
-
 TEST(ClockTest, ThreadIdsDifferBetweenThreads)
 {
     DWORD mine = GetCurrentThreadId();
