@@ -303,6 +303,10 @@ bool XML::ParseTag(const std::string& tagText)
     bool selfClosing = first < last && text[last - 1] == '/';
     if (selfClosing)
         --last;
+    // A tag may carry both marks ("</x/>"): it then joins the tree as a
+    // self-closing one (the root, when nothing is open). Only a tag that is
+    // just closing closes.
+    bool closes = closing && !selfClosing;
 
     if (last - first >= CDataOpenLength && text.compare(first, CDataOpenLength, CDataOpen) == 0)
     {
@@ -325,7 +329,7 @@ bool XML::ParseTag(const std::string& tagText)
     // the declaration is read into a local one.
     XMLElement local;
     std::unique_ptr<XMLElement> element;
-    if (!declaration && !closing)
+    if (!declaration && !closes)
         element = std::make_unique<XMLElement>();
     XMLElement& read = element ? *element : local;
     if (!BuildElement(text, first, last, read))
@@ -336,7 +340,7 @@ bool XML::ParseTag(const std::string& tagText)
         m_declaration.CopyFrom(read);
         return true;
     }
-    if (closing)
+    if (closes)
     {
         // With nothing open a closing tag can match nothing.
         const std::string openName = m_current != nullptr ? m_current->GetName() : std::string();
@@ -375,7 +379,7 @@ bool XML::ParseTag(const std::string& tagText)
         m_current = added;
     }
 
-    if (added->GetName() == "xs:include")
+    if (!closing && added->GetName() == "xs:include")
     {
         const std::string location = added->GetAttribute("schemaLocation");
         if (!location.empty() && !Include(location))

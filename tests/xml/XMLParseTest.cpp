@@ -20,6 +20,8 @@ struct GoodCase
 const GoodCase goodCases[] = {
     {"self-closing root", "<root/>", "root"},
     {"self-closing root with a space", "<root />", "root"},
+    {"tag with both marks is self-closing", "<a><b/></b/></a>", "a{b b}"},
+    {"tag with both marks as the root", "</root x='1'/>", "root(x=1)"},
     {"several spaces between attributes", "<a  b='1'   c=\"2\"></a>", "a(b=1,c=2)"},
     {"entities in every attribute position", "<a x=\"&lt;\" y='&amp;' z=\"&QUOT;\"/>",
      "a(x=<,y=&,z=\")"},
@@ -116,6 +118,7 @@ const BadCase badCases[] = {
     {"cut off inside a tag after the root", "<a></a><b", {"Parse Error: Tag not closed b"}},
     {"cut off inside CDATA", "<a><![CDATA[x", {"Parse Error: Tag not closed ![CDATA[x"}},
     {"element left open", "<a><b></b>", {}},
+    {"tag with both marks closes nothing", "<a></a/>", {}},
     {"trailing space", "<a></a> ", {}},
     {"two trailing CR LF", "<a></a>\r\n\r\n", {}},
     {"LF before CR", "<a></a>\n\r", {}},
