@@ -76,7 +76,9 @@ bool CGameApp::OpenGameData(const std::string& assetProject, const std::string& 
                    "will not be kept",
                    GetAppDataPath("").c_str());
     }
-    bool loaded = GetAssetLoader()->LoadProject(GetProgramPath("%s", assetProject.c_str()));
+    // A copy: the path helper's buffer is overwritten by its next use.
+    const std::string projectPath = GetProgramPath("%s", assetProject.c_str());
+    bool loaded = GetAssetLoader()->LoadProject(projectPath.c_str());
     return folderMade && loaded;
 }
 
@@ -104,7 +106,8 @@ void CGameApp::LoadPlayerSettings()
 
 void CGameApp::StartMusic()
 {
-    SwitchMusic(GetProgramPath("TunePlay.dll"));
+    const std::string musicPlugin = GetProgramPath("TunePlay.dll");
+    SwitchMusic(musicPlugin.c_str());
     if (IMusicDevice* music = Music())
     {
         music->OpenMusic(GetProgramPath("sounds\\TitleTheme.ogg"));

@@ -16,7 +16,8 @@ CGameApp g_app;
 
 int main()
 {
-    // Run tells the player itself why nothing could start (no renderer).
+    // Without a window or a renderer Create says why on stderr, and Run
+    // returns at once.
     g_app.Create(static_cast<int>(WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME), ScreenWidth,
                  ScreenHeight, BitsPerPixel, "Ambrel", 0, IconId, 0);
     g_app.Run();
