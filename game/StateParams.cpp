@@ -4,6 +4,7 @@
 #include "foundation/TextHelpers.h"
 #include "framework/AppState.h"
 #include "framework/EventQueue.h"
+#include "framework/ServiceNames.h"
 #include "framework/StateRegistry.h"
 
 void SetIntParam(CAppState& state, const std::string& name, int value)
@@ -27,15 +28,15 @@ CAppState* MakeState(const std::string& name)
 
 void RequestStateChange(const std::string& name)
 {
-    GetEventQueue()->PostEvent("App.ChangeState", name);
+    GetEventQueue()->PostEvent(EventName::ChangeState, name);
 }
 
 void RequestStateChange(CAppState* state)
 {
-    GetEventQueue()->PostEvent("App.ChangeState", PointerParam(state));
+    GetEventQueue()->PostEvent(EventName::ChangeState, PointerParam(state));
 }
 
 void RequestShutDown()
 {
-    GetEventQueue()->PostEvent("App.ShutDown", 0);
+    GetEventQueue()->PostEvent(EventName::ShutDown, 0);
 }
