@@ -16,19 +16,8 @@ bool CMemoryStream::Open(const void* data, unsigned size, OpenMode mode)
 {
     if (m_source != nullptr)
         return false;
-    if (mode == OPEN_READ || mode == OPEN_READ_SHARED)
-    {
-        if (data == nullptr)
-            return false;
-        m_source = static_cast<const std::uint8_t*>(data);
-        m_size = size;
-        m_position = 0;
-        m_outside = nullptr;
-        m_open = true;
-        m_eof = false;
-        m_mode = mode;
-        return true;
-    }
+    if (mode == OPEN_READ)
+        return OpenSource(data, size, mode);
     if (mode == OPEN_WRITE)
     {
         // Writes go to our own buffer: forget any caller's buffer of an
@@ -64,7 +53,21 @@ bool CMemoryStream::Open(const ByteBuffer& buffer, OpenMode mode)
     if (m_source != nullptr || (mode != OPEN_READ && mode != OPEN_READ_SHARED))
         return false;
     // An empty buffer has no bytes to read: the stream stays closed.
-    return Open(buffer.GetData(), buffer.GetSize(), mode);
+    return OpenSource(buffer.GetData(), buffer.GetSize(), mode);
+}
+
+bool CMemoryStream::OpenSource(const void* data, unsigned size, OpenMode mode)
+{
+    if (data == nullptr)
+        return false;
+    m_source = static_cast<const std::uint8_t*>(data);
+    m_size = size;
+    m_position = 0;
+    m_outside = nullptr;
+    m_open = true;
+    m_eof = false;
+    m_mode = mode;
+    return true;
 }
 
 void CMemoryStream::Close()

@@ -126,10 +126,14 @@ TEST(MemoryStream, OpeningRules)
     EXPECT_FALSE(stream.Open(nullptr, 4, OPEN_READ));
     EXPECT_FALSE(stream.IsOpen());
     EXPECT_EQ(stream.Tell(), NoPosition);
-    EXPECT_FALSE(stream.Open(Five, 5, OPEN_APPEND));
-    EXPECT_FALSE(stream.Open(Five, 5, OPEN_READWRITE));
+    // Raw memory is read in mode 1 only; a shared read is for buffers.
+    for (OpenMode mode : {OPEN_READWRITE, OPEN_APPEND, OPEN_READ_SHARED, OpenMode(0), OpenMode(6)})
+    {
+        EXPECT_FALSE(stream.Open(Five, 5, mode)) << mode;
+        EXPECT_FALSE(stream.IsOpen()) << mode;
+    }
 
-    ASSERT_TRUE(stream.Open(Five, 5, OPEN_READ_SHARED));
+    ASSERT_TRUE(stream.Open(Five, 5, OPEN_READ));
     EXPECT_TRUE(stream.IsOpen());
     // A second opening is refused while a source is set.
     ByteBuffer other(2);
@@ -154,4 +158,7 @@ TEST(MemoryStream, OpeningRules)
     ASSERT_TRUE(stream.Open(constant, OPEN_READ));
     EXPECT_EQ(stream.ReadU16(), 0);
     EXPECT_FALSE(stream.IsEOF());
+    stream.Close();
+    ASSERT_TRUE(stream.Open(constant, OPEN_READ_SHARED));
+    EXPECT_EQ(stream.GetSize(), 2u);
 }
