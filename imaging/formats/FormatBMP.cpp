@@ -167,7 +167,7 @@ private:
 
 // Reads `entries` table entries of blue, green, red, reserved; the palette
 // keeps as many as it holds.
-void ReadColorTable(CStream& stream, Palette* palette, unsigned entries)
+void ReadColorTable(CStream& stream, Palette& palette, unsigned entries)
 {
     for (unsigned i = 0; i < entries; ++i)
     {
@@ -175,10 +175,7 @@ void ReadColorTable(CStream& stream, Palette* palette, unsigned entries)
         const std::uint8_t green = stream.ReadU8();
         const std::uint8_t red = stream.ReadU8();
         stream.ReadU8();
-        if (palette && i < palette->GetCount())
-        {
-            palette->SetColor(i, red, green, blue);
-        }
+        palette.SetColor(i, red, green, blue);
     }
 }
 } // namespace
@@ -283,16 +280,17 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
     {
         return nullptr;
     }
-    unsigned tableEntries = 0;
+    // Short tables are read as declared. An 8-bit file may declare more
+    // than 256 colours: every entry is stored, and those past the palette
+    // get SetColor's log line; the count is held to what the file can hold,
+    // so a huge one costs nothing.
+    std::uint64_t tableEntries = 0;
     if (bits <= 8)
     {
         const unsigned fullTable = 1u << bits;
-        tableEntries = colorsUsed ? colorsUsed : fullTable;
-        if (tableEntries > 256)
-        {
-            LogMessage("CFormatBMP::Load colour count %u refused.", colorsUsed);
-            return nullptr;
-        }
+        tableEntries = colorsUsed == 0 ? fullTable : colorsUsed;
+        if (bits < 8)
+            tableEntries = std::min<std::uint64_t>(tableEntries, fullTable);
     }
 
     // Bit-field masks: inside a long info header, else right after the 40 bytes.
@@ -328,7 +326,9 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
     }
     if (tableEntries > 0)
     {
-        ReadColorTable(stream, image->GetPalette(), tableEntries);
+        const std::uint64_t room = tableStart < streamSize ? (streamSize - tableStart) / 4 : 0;
+        ReadColorTable(stream, *image->GetPalette(),
+                       static_cast<unsigned>(std::min(tableEntries, room)));
     }
 
     // Tools that write longer headers, gaps or short tables say where the

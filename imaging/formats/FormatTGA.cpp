@@ -242,13 +242,9 @@ ImageList* CFormatTGA::LoadFrom(CStream& stream)
         LogMessage("CFormatTGA::Load pixel depth %u not supported.", depth);
         return nullptr;
     }
+    // Entries of a map that reaches past index 255 get SetColor's log line;
+    // the rest of the file loads.
     const bool paletteMap = depth == 8 && mapType == 1;
-    if (paletteMap && mapFirst + mapLength > 256)
-    {
-        LogMessage("CFormatTGA::Load colour map of %u entries from %u refused.", mapLength,
-                   mapFirst);
-        return nullptr;
-    }
     if (!CheckImageSize(LoadName, width, height, format))
     {
         return nullptr;

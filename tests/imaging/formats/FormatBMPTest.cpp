@@ -292,8 +292,6 @@ TEST_F(FormatBMPTest, BadHeadersAreRefusedWithALogLine)
         {{-5, 1, 24, 0, 0, 40, {}, {}, 0, {}}, "CFormatBMP::Load image size -5x1 refused."},
         {{1, -2147483647 - 1, 8, 0, 0, 40, {}, {}, 0, {}},
          "CFormatBMP::Load image size 1x2147483648 refused."},
-        {{1, 1, 8, 0, 300, 40, {}, Table(300), 0, {0, 0, 0, 0}},
-         "CFormatBMP::Load colour count 300 refused."},
         {{1, 1, 24, 0, 0, 12, {}, {}, 0, {0, 0, 0, 0}},
          "CFormatBMP::Load header size 12 not supported."},
         {{1, 1, 24, 0, 0, 0x7FFFFFFF, {}, {}, 0, {}},
@@ -305,6 +303,42 @@ TEST_F(FormatBMPTest, BadHeadersAreRefusedWithALogLine)
         LogCapture log;
         EXPECT_FALSE(Load(MakeBmp(c.layout)));
         EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(FormatBMPTest, ColourTableLongerThanThePaletteLoads)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned colorsUsed;
+        unsigned tableEntries; // in the file
+        unsigned loggedPastTheEnd;
+    };
+    const Case cases[] = {
+        {"300 colours", 300, 300, 44},
+        // Declared far beyond the file: reading stops at its end (the four
+        // pixel bytes count as one more entry; the data offset finds them).
+        {"a count past the file's end", 0xFFFFFFFF, 258, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BmpLayout layout;
+        layout.bits = 8;
+        layout.colorsUsed = c.colorsUsed;
+        layout.table = Table(c.tableEntries);
+        layout.pixels = {7, 0, 0, 0};
+        LogCapture log;
+        auto image = Load(MakeBmp(layout));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(RowBytes(*image, 0), (Bytes{7}));
+        const Palette* palette = image->GetPalette();
+        ASSERT_TRUE(palette);
+        EXPECT_EQ((Bytes{palette->GetRed(255), palette->GetGreen(255), palette->GetBlue(255)}),
+                  (Bytes{255, 254, 253}));
+        ASSERT_EQ(log.Lines().size(), c.loggedPastTheEnd);
+        EXPECT_EQ(log.Lines()[0], "Palette::SetColor Index out of bounds (256>256)\n");
     }
 }
 

@@ -165,6 +165,21 @@ TEST_F(FormatTGATest, EightBitPalettes)
     }
 }
 
+TEST_F(FormatTGATest, ColourMapReachingPastIndex255Loads)
+{
+    TgaLayout layout{1, 8, 1, 1, 0, 1, 254, 3, 24, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {255}};
+    LogCapture log;
+    auto image = Load(MakeTga(layout));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(RowBytes(*image, 0), (Bytes{255}));
+    const Palette* palette = image->GetPalette();
+    ASSERT_TRUE(palette);
+    EXPECT_EQ((Bytes{palette->GetRed(255), palette->GetGreen(255), palette->GetBlue(255)}),
+              (Bytes{6, 5, 4}));
+    EXPECT_EQ(log.Lines(),
+              std::vector<std::string>{"Palette::SetColor Index out of bounds (256>256)\n"});
+}
+
 TEST_F(FormatTGATest, RunLengthColourMappedPixelsAreDecoded)
 {
     TgaLayout layout{9, 8, 3, 1, 0, 1, 0, 1, 24, {}, {0x81, 0x81, 0x81}, {0x81, 0, 0x00, 0x81}};
@@ -184,8 +199,6 @@ TEST_F(FormatTGATest, BadHeadersAreRefusedWithALogLine)
         {{2, 7, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0}}, "CFormatTGA::Load pixel depth 7 not supported."},
         {{2, 32, 65535, 65535, 0, 0, 0, 0, 0, {}, {}, {}},
          "CFormatTGA::Load image size 65535x65535 refused."},
-        {{1, 8, 1, 1, 0, 1, 200, 100, 24, {}, {}, {}},
-         "CFormatTGA::Load colour map of 100 entries from 200 refused."},
     };
     for (const Case& c : cases)
     {
