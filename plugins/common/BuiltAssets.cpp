@@ -1,0 +1,29 @@
+#include "plugins/common/BuiltAssets.h"
+
+#include "foundation/Paths.h"
+
+void CBuiltAssets::Keep(AssetType type, const std::string& name, std::unique_ptr<CAsset> asset,
+                        CAsset*& slot)
+{
+    slot = asset.get();
+    m_built.push_back(Built{type, name, std::move(asset)});
+}
+
+void CBuiltAssets::Destroy(CAssetLoader* loader)
+{
+    for (Built& built : m_built)
+    {
+        // Looked up by name: the entry may have been replaced, or be gone.
+        AssetEntry* entry = loader != nullptr ? loader->FindEntry(built.type, built.name) : nullptr;
+        if (entry != nullptr && entry->asset == built.asset.get())
+            entry->asset = nullptr;
+    }
+    m_built.clear();
+}
+
+std::string ResolveAssetPath(const std::string& file)
+{
+    if (!file.empty() && file[0] == '/')
+        return file;
+    return GetProgramPath("%s", file.c_str());
+}

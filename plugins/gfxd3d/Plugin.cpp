@@ -1,0 +1,13 @@
+// gfxd3d: the accelerated renderer plug-in.
+
+#include "plugins/gfxd3d/AcceleratedRenderDevice.h"
+
+#include "framework/devices/PluginExport.h"
+
+KORVEX_PLUGIN_INTERFACE(IRenderDevice);
+
+IRenderDevice* GetInterface()
+{
+    static CAcceleratedRenderDevice device;
+    return &device;
+}

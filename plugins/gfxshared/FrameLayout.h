@@ -1,0 +1,69 @@
+#pragma once
+// Where the frame (640 x 480) lands in a window of any size: scaled with its
+// aspect kept and centred between black bars, by a whole multiple wherever the
+// window holds one (sharp pixels), else shrunk to fit. The renderers show the
+// frame there and the input device maps the pointer back through it, so both
+// live in this one header.
+
+#include <algorithm>
+
+struct FrameRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The part of an output of outputWidth x outputHeight pixels that shows the
+// frame; empty when either size is not positive.
+inline FrameRect FitFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
+{
+    FrameRect shown;
+    if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
+        return shown;
+    const int multiple = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
+    if (multiple >= 1)
+    {
+        shown.width = frameWidth * multiple;
+        shown.height = frameHeight * multiple;
+    }
+    else if (static_cast<long long>(outputWidth) * frameHeight <=
+             static_cast<long long>(outputHeight) * frameWidth)
+    {
+        shown.width = outputWidth;
+        shown.height = std::max(
+            1, static_cast<int>(static_cast<long long>(outputWidth) * frameHeight / frameWidth));
+    }
+    else
+    {
+        shown.height = outputHeight;
+        shown.width = std::max(
+            1, static_cast<int>(static_cast<long long>(outputHeight) * frameWidth / frameHeight));
+    }
+    shown.x = (outputWidth - shown.width) / 2;
+    shown.y = (outputHeight - shown.height) / 2;
+    return shown;
+}
+
+namespace FrameLayoutDetail
+{
+inline int FloorDiv(long long a, long long b)
+{
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return static_cast<int>(q);
+}
+} // namespace FrameLayoutDetail
+
+// The frame pixel under the output pixel (x, y); points on the bars land
+// outside the frame (negative, or at or past its size).
+inline void OutputToFrame(const FrameRect& shown, int frameWidth, int frameHeight, int& x, int& y)
+{
+    if (shown.width <= 0 || shown.height <= 0)
+        return;
+    x = FrameLayoutDetail::FloorDiv(static_cast<long long>(x - shown.x) * frameWidth, shown.width);
+    y = FrameLayoutDetail::FloorDiv(static_cast<long long>(y - shown.y) * frameHeight,
+                                    shown.height);
+}

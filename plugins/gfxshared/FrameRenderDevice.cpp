@@ -1,0 +1,388 @@
+#include "plugins/gfxshared/FrameRenderDevice.h"
+
+#include "plugins/gfxshared/ImageFiles.h"
+#include "plugins/gfxshared/SectionAnchor.h"
+
+#include "assets/AssetLoader.h"
+#include "foundation/DataChunk.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "framework/ServiceNames.h"
+#include "imaging/ImageData.h"
+#include "imaging/ImageLoader.h"
+#include "platform/SdlWindow.h"
+
+namespace
+{
+// The console's font: the program's own copy of DejaVu Sans, else Debian's.
+constexpr int DefaultFontSize = 11;
+const char* const DefaultFontFile = "fonts/DejaVuSans.ttf";
+const char* const SystemDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const GuiFontName = "GUI.Default";
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+CFrameRenderDevice::CFrameRenderDevice(const char* name) : m_name(name), m_assets(name) {}
+
+CFrameRenderDevice::~CFrameRenderDevice() = default;
+
+bool CFrameRenderDevice::CreateDevice(int width, int height, int bitsPerPixel, HWND window,
+                                      bool fullscreen, IEnvironment* environment)
+{
+    Release();
+    m_environment = environment != nullptr ? environment : GetEnvironment();
+    m_window = GetSdlWindow(window);
+    if (m_window == nullptr)
+    {
+        LogError("%s: the window is not shown; there is nothing to draw on", m_name);
+        return false;
+    }
+    if (width <= 0 || height <= 0)
+    {
+        LogError("%s: a drawing surface of %d x %d pixels cannot be made", m_name, width, height);
+        m_window = nullptr;
+        return false;
+    }
+    m_frameWidth = width;
+    m_frameHeight = height;
+    if (!StartBackend(m_window, width, height))
+    {
+        m_window = nullptr;
+        return false;
+    }
+    m_started = true;
+    m_windowId = SDL_GetWindowID(m_window);
+    m_viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
+    m_originX = m_originY = 0;
+    ResetFrameState();
+    m_pacer.SetRefreshRate(RefreshRate());
+    SDL_AddEventWatch(&CFrameRenderDevice::WatchEvents, this);
+    BuildAssets();
+    if (fullscreen)
+        SetFullscreen(true);
+    return true;
+}
+
+void CFrameRenderDevice::Release()
+{
+    if (!m_started)
+        return;
+    DestroyAssets();
+    // The next renderer, or the window's own drawing, starts from a window.
+    SetFullscreen(false);
+    SDL_DelEventWatch(&CFrameRenderDevice::WatchEvents, this);
+    StopBackend();
+    m_started = false;
+    m_window = nullptr;
+    m_windowId = 0;
+    m_list.Clear();
+    m_defaultFontMissing = false;
+}
+
+void CFrameRenderDevice::ReleaseResources()
+{
+    DestroyAssets();
+}
+
+void CFrameRenderDevice::ResetFrameState()
+{
+    m_list.Clear();
+    m_frameValid = false;
+    m_showPending = true;
+}
+
+void CFrameRenderDevice::BuildAssets()
+{
+    auto* loader = FindService<CAssetLoader>(ServiceName::AssetLoader, m_environment);
+    if (loader == nullptr)
+    {
+        LogWarning("%s: there is no AssetLoader; no images, sections or fonts are built", m_name);
+        return;
+    }
+    m_assets.Build(*loader, FindService<CImageLoader>(ServiceName::ImageLoader, m_environment),
+                   *this);
+    if (IService* gui = m_environment->GetService(ServiceName::Gui))
+        gui->Notify(NotifyTopic::AssetsLoaded, loader);
+}
+
+void CFrameRenderDevice::DestroyAssets()
+{
+    m_assets.Destroy(FindService<CAssetLoader>(ServiceName::AssetLoader, m_environment));
+    m_defaultFont = 0;
+    // The list may name images that are gone now.
+    ResetFrameState();
+}
+
+int SDLCALL CFrameRenderDevice::WatchEvents(void* self, SDL_Event* event)
+{
+    auto* device = static_cast<CFrameRenderDevice*>(self);
+    switch (event->type)
+    {
+    case SDL_WINDOWEVENT:
+        if (event->window.windowID == device->m_windowId)
+            device->m_showPending = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        device->m_frameValid = false;
+        device->m_showPending = true;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CFrameRenderDevice::OnWindowChanged()
+{
+    if (!m_started)
+        return;
+    m_showPending = true;
+    // The window may have moved to another display.
+    m_pacer.SetRefreshRate(RefreshRate());
+}
+
+int CFrameRenderDevice::RefreshRate() const
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+bool CFrameRenderDevice::BeginFrame()
+{
+    if (!m_started)
+        return false;
+    if ((SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0)
+    {
+        m_pacer.Idle();
+        return false;
+    }
+    m_list.Clear();
+    return true;
+}
+
+void CFrameRenderDevice::EndFrame()
+{
+    if (!m_started)
+        return;
+    if (m_frameValid && m_list.Fingerprint() == m_drawnFingerprint)
+        return;
+    DrawFrame(m_list);
+    m_drawnFingerprint = m_list.Fingerprint();
+    m_frameValid = true;
+    m_showPending = true;
+}
+
+void CFrameRenderDevice::Present(const RECT*, const RECT*)
+{
+    if (!m_started)
+        return;
+    const bool waitedForVsync = m_showPending.exchange(false) && ShowFrame();
+    m_pacer.FrameDone(waitedForVsync);
+    if (waitedForVsync && m_pacer.IsVsyncIgnored())
+        StopWaitingForVsync();
+}
+
+bool CFrameRenderDevice::ToggleFullscreen()
+{
+    return SetFullscreen(!m_fullscreen);
+}
+
+bool CFrameRenderDevice::SetFullscreen(bool on)
+{
+    if (m_window == nullptr)
+        return false;
+    if (on == m_fullscreen)
+        return true;
+    if (on)
+    {
+        SDL_GetWindowPosition(m_window, &m_windowedPlace.x, &m_windowedPlace.y);
+        SDL_GetWindowSize(m_window, &m_windowedPlace.w, &m_windowedPlace.h);
+    }
+    // The desktop's own mode: no mode change, so nothing else on the screen moves.
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    {
+        LogWarning("%s: could not %s full screen: %s", m_name, on ? "go to" : "leave",
+                   SDL_GetError());
+        return false;
+    }
+    m_fullscreen = on;
+    if (!on && m_windowedPlace.w > 0 && m_windowedPlace.h > 0)
+    {
+        SDL_SetWindowSize(m_window, m_windowedPlace.w, m_windowedPlace.h);
+        SDL_SetWindowPosition(m_window, m_windowedPlace.x, m_windowedPlace.y);
+    }
+    m_showPending = true;
+    return true;
+}
+
+SDL_Rect CFrameRenderDevice::Clip() const
+{
+    const SDL_Rect frame{0, 0, m_frameWidth, m_frameHeight};
+    const SDL_Rect wanted{m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height};
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_IntersectRect(&frame, &wanted, &clip);
+    return clip;
+}
+
+void CFrameRenderDevice::GetOrigin(int& x, int& y)
+{
+    x = m_originX;
+    y = m_originY;
+}
+
+void CFrameRenderDevice::SetOrigin(int x, int y)
+{
+    m_originX = x;
+    m_originY = y;
+}
+
+void CFrameRenderDevice::FillRect(int x, int y, int width, int height, std::uint32_t argb)
+{
+    m_list.Fill(Clip(), SDL_Rect{x + m_originX, y + m_originY, width, height}, argb);
+}
+
+const CFrameImage* CFrameRenderDevice::ImageOf(const SectionInfo& section) const
+{
+    if (section.image == nullptr || !m_assets.Owns(section.image))
+        return nullptr;
+    const auto* image = static_cast<const CFrameImage*>(section.image);
+    if (section.width <= 0 || section.height <= 0 || section.x < 0 || section.y < 0 ||
+        section.x > image->GetWidth() - section.width ||
+        section.y > image->GetHeight() - section.height)
+        return nullptr;
+    return image;
+}
+
+void CFrameRenderDevice::DrawSection(int x, int y, const SectionInfo& section, std::uint32_t argb,
+                                     int blend)
+{
+    const CFrameImage* image = ImageOf(section);
+    if (image == nullptr)
+        return;
+    const SDL_Rect source{section.x, section.y, section.width, section.height};
+    const SDL_FRect target{static_cast<float>(x + m_originX - AnchorX(section)),
+                           static_cast<float>(y + m_originY - AnchorY(section)),
+                           static_cast<float>(section.width), static_cast<float>(section.height)};
+    m_list.Blit(Clip(), *image, source, target, blend == 1 ? CDrawList::NoTint : argb);
+}
+
+void CFrameRenderDevice::DrawSectionScaled(int x, int y, const SectionInfo& section, int,
+                                           float scaleX, float scaleY, int, std::uint32_t argb)
+{
+    const CFrameImage* image = ImageOf(section);
+    if (image == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
+        return;
+    const float width = static_cast<float>(section.width) * scaleX;
+    const float height = static_cast<float>(section.height) * scaleY;
+    const SDL_Rect source{section.x, section.y, section.width, section.height};
+    const SDL_FRect target{static_cast<float>(x + m_originX) - width / 2.0f,
+                           static_cast<float>(y + m_originY) - height / 2.0f, width, height};
+    m_list.Blit(Clip(), *image, source, target, argb);
+}
+
+void CFrameRenderDevice::DrawText(int font, int x, int y, const std::string& text,
+                                  std::uint32_t argb, Align align)
+{
+    const CGlyphFont* glyphs = m_assets.GetFont(font);
+    if (glyphs == nullptr || glyphs->GetImage() == nullptr)
+        return;
+    int left = x;
+    if (align != Align::Left)
+    {
+        const int width = glyphs->MeasureWidth(text);
+        left -= align == Align::Centre ? width / 2 : width;
+    }
+    const SDL_Rect clip = Clip();
+    const CFrameImage& atlas = *glyphs->GetImage();
+    glyphs->Layout(text, left + m_originX, y + m_originY,
+                   [&](const CGlyphFont::Glyph& glyph, int glyphX, int glyphY)
+                   {
+                       const SDL_FRect target{
+                           static_cast<float>(glyphX), static_cast<float>(glyphY),
+                           static_cast<float>(glyph.atlas.w), static_cast<float>(glyph.atlas.h)};
+                       m_list.Blit(clip, atlas, glyph.atlas, target, argb);
+                   });
+}
+
+void CFrameRenderDevice::DrawTextLeft(int font, int x, int y, const std::string& text,
+                                      std::uint32_t argb)
+{
+    DrawText(font, x, y, text, argb, Align::Left);
+}
+
+void CFrameRenderDevice::DrawTextCentered(int font, int x, int y, const std::string& text,
+                                          std::uint32_t argb)
+{
+    DrawText(font, x, y, text, argb, Align::Centre);
+}
+
+void CFrameRenderDevice::DrawTextRight(int font, int x, int y, const std::string& text,
+                                       std::uint32_t argb)
+{
+    DrawText(font, x, y, text, argb, Align::Right);
+}
+
+int CFrameRenderDevice::CreateDefaultFont()
+{
+    if (!m_started || m_defaultFont != 0)
+        return m_defaultFont;
+    for (const char* path : {DefaultFontFile, SystemDefaultFont})
+    {
+        if (ReadFileToBuffer(ResolveAssetPath(path).c_str()).IsEmpty())
+            continue;
+        if (std::unique_ptr<CGlyphFont> font =
+                m_assets.LoadFont("(default)", path, DefaultFontSize, *this))
+        {
+            m_defaultFont = m_assets.AddFont(std::move(font));
+            return m_defaultFont;
+        }
+    }
+    // Without DejaVu the GUI's own font will do.
+    auto* loader = FindService<CAssetLoader>(ServiceName::AssetLoader, m_environment);
+    if (const auto* gui = loader != nullptr ? dynamic_cast<const CFontAsset*>(
+                                                  loader->GetAsset(ASSET_FONT, GuiFontName))
+                                            : nullptr)
+        return gui->m_font;
+    if (!m_defaultFontMissing)
+        LogWarning("%s: no default font: neither %s nor %s could be used, nor a font %s", m_name,
+                   DefaultFontFile, SystemDefaultFont, GuiFontName);
+    m_defaultFontMissing = true;
+    return 0;
+}
+
+bool CFrameRenderDevice::SaveScreenshot(const std::string& path)
+{
+    if (!m_started)
+        return false;
+    auto* formats = FindService<CImageLoader>(ServiceName::ImageLoader, m_environment);
+    if (formats == nullptr)
+    {
+        LogWarning("%s: no screenshot: there is no ImageLoader to write %s", m_name, path.c_str());
+        return false;
+    }
+    std::unique_ptr<ImageData> frame = ReadFrame();
+    if (frame == nullptr)
+        return false;
+    if (WriteImageFile(*formats, path, *frame))
+        return true;
+    // An installed program's folder is not ours to write: the save folder is.
+    const std::string fallback = GetAppDataPath(FileNameOf(path));
+    if (WriteImageFile(*formats, fallback, *frame))
+    {
+        LogMessage("%s: %s could not be written; the screenshot is %s", m_name, path.c_str(),
+                   fallback.c_str());
+        return true;
+    }
+    LogWarning("%s: the screenshot could be written neither to %s nor to %s", m_name, path.c_str(),
+               fallback.c_str());
+    return false;
+}

@@ -1,0 +1,284 @@
+#include "plugins/gfxshared/GlyphFont.h"
+
+#include "foundation/ByteBuffer.h"
+#include "imaging/ImageData.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// One glyph's coverage before it goes into the atlas.
+struct GlyphBitmap
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// Latin-1 control codes have no glyph and move nothing.
+bool IsControl(int code)
+{
+    return code < 32 || (code >= 127 && code < 160);
+}
+
+int RoundedPixels(FT_Pos value)
+{
+    return static_cast<int>((value + 32) >> 6);
+}
+
+// FreeType's library and face, released together however Load ends.
+class CFreeTypeFace
+{
+public:
+    ~CFreeTypeFace()
+    {
+        if (m_face != nullptr)
+            FT_Done_Face(m_face);
+        if (m_library != nullptr)
+            FT_Done_FreeType(m_library);
+    }
+
+    bool Open(const ByteBuffer& file, std::string& error)
+    {
+        if (FT_Init_FreeType(&m_library) != 0)
+        {
+            error = "FreeType did not start";
+            return false;
+        }
+        if (file.IsEmpty() ||
+            FT_New_Memory_Face(m_library, file.GetData(), static_cast<FT_Long>(file.GetSize()), 0,
+                               &m_face) != 0)
+        {
+            error = "not a font file FreeType can read";
+            return false;
+        }
+        return true;
+    }
+
+    // Scalable fonts take the size as it is; a font of fixed sizes (PCF and
+    // other bitmap fonts) the strike nearest to it.
+    bool SetPixelSize(int pixelSize, std::string& error)
+    {
+        if (FT_IS_SCALABLE(m_face))
+        {
+            if (FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixelSize)) == 0)
+                return true;
+        }
+        else if (m_face->num_fixed_sizes > 0)
+        {
+            int best = 0;
+            for (int i = 1; i < m_face->num_fixed_sizes; ++i)
+                if (std::abs(StrikeSize(i) - pixelSize) < std::abs(StrikeSize(best) - pixelSize))
+                    best = i;
+            if (FT_Select_Size(m_face, best) == 0)
+                return true;
+        }
+        error = "the font has no size " + std::to_string(pixelSize);
+        return false;
+    }
+
+    // Latin-1 codes are Unicode code points; a bitmap font without a Unicode
+    // map usually has one for its own encoding, which is then the best guess.
+    void SelectCharacterMap()
+    {
+        if (FT_Select_Charmap(m_face, FT_ENCODING_UNICODE) != 0 && m_face->num_charmaps > 0)
+            FT_Set_Charmap(m_face, m_face->charmaps[0]);
+    }
+
+    FT_Face Face() const { return m_face; }
+
+private:
+    int StrikeSize(int index) const
+    {
+        const FT_Bitmap_Size& size = m_face->available_sizes[index];
+        return size.y_ppem != 0 ? RoundedPixels(size.y_ppem) : size.height;
+    }
+
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+// The rendered glyph slot as 8-bit coverage; grey and one-bit bitmaps are
+// what fonts give for text (colour glyphs are not used).
+GlyphBitmap CoverageOf(const FT_Bitmap& bitmap)
+{
+    GlyphBitmap result;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        return result;
+    result.width = static_cast<int>(bitmap.width);
+    result.height = static_cast<int>(bitmap.rows);
+    result.coverage.resize(static_cast<std::size_t>(result.width) * result.height);
+    const int grays = std::max(2, static_cast<int>(bitmap.num_grays));
+    for (int y = 0; y < result.height; ++y)
+    {
+        const unsigned char* row = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+        for (int x = 0; x < result.width; ++x)
+        {
+            int value;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                value = (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+            else
+                value = row[x] * 255 / (grays - 1);
+            result.coverage[static_cast<std::size_t>(y) * result.width + x] =
+                static_cast<std::uint8_t>(value);
+        }
+    }
+    return result;
+}
+
+// Rows of glyphs, left to right, with a pixel between them so that no
+// sampling at an edge picks up a neighbour.
+int PackGlyphs(const std::vector<GlyphBitmap>& bitmaps, int atlasWidth,
+               std::vector<SDL_Rect>& places)
+{
+    int x = 1;
+    int y = 1;
+    int rowHeight = 0;
+    places.assign(bitmaps.size(), SDL_Rect{0, 0, 0, 0});
+    for (std::size_t i = 0; i < bitmaps.size(); ++i)
+    {
+        const GlyphBitmap& bitmap = bitmaps[i];
+        if (bitmap.width == 0 || bitmap.height == 0)
+            continue;
+        if (x + bitmap.width + 1 > atlasWidth)
+        {
+            x = 1;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        places[i] = SDL_Rect{x, y, bitmap.width, bitmap.height};
+        x += bitmap.width + 1;
+        rowHeight = std::max(rowHeight, bitmap.height);
+    }
+    return y + rowHeight + 1;
+}
+
+int AtlasWidthFor(const std::vector<GlyphBitmap>& bitmaps)
+{
+    long long area = 0;
+    int widest = 0;
+    for (const GlyphBitmap& bitmap : bitmaps)
+    {
+        area += static_cast<long long>(bitmap.width + 1) * (bitmap.height + 1);
+        widest = std::max(widest, bitmap.width + 2);
+    }
+    const int square = static_cast<int>(std::sqrt(static_cast<double>(area)) * 1.1);
+    return std::max({64, widest, square});
+}
+} // namespace
+
+CGlyphFont::~CGlyphFont() = default;
+
+std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSize,
+                                             std::string& error)
+{
+    if (pixelSize < 1 || pixelSize > MaxPixelSize)
+    {
+        error = "size " + std::to_string(pixelSize) + " is not between 1 and " +
+                std::to_string(MaxPixelSize);
+        return nullptr;
+    }
+    CFreeTypeFace face;
+    if (!face.Open(file, error) || !face.SetPixelSize(pixelSize, error))
+        return nullptr;
+    face.SelectCharacterMap();
+    FT_Face ft = face.Face();
+
+    std::unique_ptr<CGlyphFont> font(new CGlyphFont);
+    const FT_Size_Metrics& metrics = ft->size->metrics;
+    font->m_ascent = static_cast<int>((metrics.ascender + 63) >> 6);
+    font->m_lineHeight = RoundedPixels(metrics.height);
+    if (font->m_lineHeight <= 0)
+        font->m_lineHeight = font->m_ascent + static_cast<int>((-metrics.descender + 63) >> 6);
+
+    std::vector<GlyphBitmap> bitmaps(256);
+    FT_UInt indices[256] = {};
+    for (int code = 0; code < 256; ++code)
+    {
+        if (IsControl(code))
+            continue;
+        // A character the font lacks shows the font's own "missing" glyph.
+        indices[code] = FT_Get_Char_Index(ft, static_cast<FT_ULong>(code));
+        if (FT_Load_Glyph(ft, indices[code], FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot slot = ft->glyph;
+        bitmaps[code] = CoverageOf(slot->bitmap);
+        Glyph& glyph = font->m_glyphs[code];
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.advance = RoundedPixels(slot->advance.x);
+    }
+
+    const int atlasWidth = AtlasWidthFor(bitmaps);
+    std::vector<SDL_Rect> places;
+    const int atlasHeight = PackGlyphs(bitmaps, atlasWidth, places);
+    font->m_atlas.reset(new ImageData);
+    if (!font->m_atlas->CreateData(atlasWidth, atlasHeight, IF_A8R8G8B8))
+    {
+        error = "no memory for the glyph atlas";
+        return nullptr;
+    }
+    for (int code = 0; code < 256; ++code)
+    {
+        const GlyphBitmap& bitmap = bitmaps[code];
+        const SDL_Rect& place = places[code];
+        font->m_glyphs[code].atlas = place;
+        for (int y = 0; y < place.h; ++y)
+        {
+            std::uint8_t* row = font->m_atlas->GetPixelAddress(place.x, place.y + y);
+            for (int x = 0; x < place.w; ++x)
+            {
+                // Bytes blue, green, red, alpha: white, with coverage as alpha.
+                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
+                row[4 * x + 3] = bitmap.coverage[static_cast<std::size_t>(y) * place.w + x];
+            }
+        }
+    }
+
+    if (FT_HAS_KERNING(ft))
+    {
+        font->m_kerning.assign(256 * 256, 0);
+        for (int left = 0; left < 256; ++left)
+            for (int right = 0; right < 256; ++right)
+            {
+                if (IsControl(left) || IsControl(right))
+                    continue;
+                FT_Vector kern{};
+                if (FT_Get_Kerning(ft, indices[left], indices[right], FT_KERNING_DEFAULT, &kern) ==
+                    0)
+                    font->m_kerning[static_cast<std::size_t>(left) * 256 + right] =
+                        static_cast<std::int8_t>(std::clamp(RoundedPixels(kern.x), -127, 127));
+            }
+    }
+    return font;
+}
+
+std::unique_ptr<ImageData> CGlyphFont::TakeAtlas()
+{
+    return std::move(m_atlas);
+}
+
+void CGlyphFont::SetImage(std::unique_ptr<CFrameImage> image)
+{
+    m_image = std::move(image);
+}
+
+int CGlyphFont::MeasureWidth(const std::string& text) const
+{
+    int width = 0;
+    int previous = -1;
+    for (char ch : text)
+    {
+        const int code = static_cast<unsigned char>(ch);
+        if (previous >= 0)
+            width += Kerning(previous, code);
+        width += m_glyphs[code].advance;
+        previous = code;
+    }
+    return width;
+}

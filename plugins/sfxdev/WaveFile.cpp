@@ -1,0 +1,55 @@
+#include "plugins/sfxdev/WaveFile.h"
+
+#include "plugins/common/AudioOutput.h"
+
+#include "foundation/DataChunk.h"
+
+#include <climits>
+#include <cstring>
+
+bool LoadWave(const std::string& path, std::vector<std::int16_t>& samples, std::string& error)
+{
+    const ByteBuffer file = ReadFileToBuffer(path.c_str());
+    if (file.IsEmpty())
+    {
+        error = "the file is missing or empty";
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* pcm = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(file.GetData(), static_cast<int>(file.GetSize())), 1,
+                       &spec, &pcm, &length) == nullptr)
+    {
+        error = std::string("not a WAV file SDL can read (") + SDL_GetError() + ")";
+        return false;
+    }
+    // SDL_AudioCVT converts the whole sound at once and keeps its length
+    // exact; SDL 2.26's streams lose the last few milliseconds when resampling.
+    SDL_AudioCVT cvt;
+    const bool built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                         CAudioOutput::Channels, CAudioOutput::Rate) >= 0;
+    if (!built || cvt.len_mult < 1 || length > static_cast<Uint32>(INT_MAX / cvt.len_mult))
+    {
+        error = built ? "the sound is too long"
+                      : std::string("its sound cannot be converted (") + SDL_GetError() + ")";
+        SDL_FreeWAV(pcm);
+        return false;
+    }
+    std::vector<Uint8> work(static_cast<std::size_t>(length) * cvt.len_mult);
+    std::memcpy(work.data(), pcm, length);
+    SDL_FreeWAV(pcm);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0)
+    {
+        error = std::string("its sound cannot be converted (") + SDL_GetError() + ")";
+        return false;
+    }
+    // Whole frames only.
+    const std::size_t frames =
+        static_cast<std::size_t>(cvt.len_cvt) / (sizeof(std::int16_t) * CAudioOutput::Channels);
+    samples.resize(frames * CAudioOutput::Channels);
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
+    return true;
+}

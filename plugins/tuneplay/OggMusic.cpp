@@ -1,0 +1,204 @@
+#include "plugins/tuneplay/OggMusic.h"
+
+#include "platform/Files.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// libvorbisfile reads through these, so the file is opened like every other
+// file of the program.
+std::size_t ReadCallback(void* buffer, std::size_t size, std::size_t count, void* source)
+{
+    if (size == 0)
+        return 0;
+    DWORD read = 0;
+    const std::size_t wanted = std::min<std::size_t>(size * count, 0x7FFFFFFF);
+    if (!ReadFile(static_cast<HANDLE>(source), buffer, static_cast<DWORD>(wanted), &read, nullptr))
+        return 0;
+    return read / size;
+}
+
+int SeekCallback(void* source, ogg_int64_t offset, int whence)
+{
+    const DWORD method = whence == SEEK_CUR   ? FILE_CURRENT
+                         : whence == SEEK_END ? FILE_END
+                                              : FILE_BEGIN;
+    LONG high = static_cast<LONG>(offset >> 32);
+    const DWORD low = SetFilePointer(static_cast<HANDLE>(source),
+                                     static_cast<LONG>(offset & 0xFFFFFFFF), &high, method);
+    return low == INVALID_SET_FILE_POINTER && GetLastError() != 0 ? -1 : 0;
+}
+
+long TellCallback(void* source)
+{
+    LONG high = 0;
+    const DWORD low = SetFilePointer(static_cast<HANDLE>(source), 0, &high, FILE_CURRENT);
+    return static_cast<long>((static_cast<std::int64_t>(high) << 32) | low);
+}
+
+int CloseCallback(void* source)
+{
+    CloseHandle(static_cast<HANDLE>(source));
+    return 0;
+}
+
+const ov_callbacks PlatformFileCallbacks{&ReadCallback, &SeekCallback, &CloseCallback,
+                                         &TellCallback};
+
+// Bytes decoded in one go: a few milliseconds of sound.
+constexpr int DecodeBytes = 4096;
+} // namespace
+
+struct COggMusic::Track
+{
+    OggVorbis_File vorbis{};
+    bool vorbisOpen = false;
+    SDL_AudioStream* converter = nullptr;
+    int rate = 0;
+    int channels = 0;
+    int link = -1;
+    bool decodedSinceStart = false;
+    char buffer[DecodeBytes];
+
+    ~Track()
+    {
+        SDL_FreeAudioStream(converter);
+        if (vorbisOpen)
+            ov_clear(&vorbis); // closes the file through CloseCallback
+    }
+
+    // A converter from the current link's rate and channels to the output's.
+    bool Convert(int newRate, int newChannels)
+    {
+        if (converter != nullptr && newRate == rate && newChannels == channels)
+            return true;
+        SDL_FreeAudioStream(converter);
+        converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(newChannels), newRate,
+                                       AUDIO_S16SYS, CAudioOutput::Channels, CAudioOutput::Rate);
+        rate = newRate;
+        channels = newChannels;
+        return converter != nullptr;
+    }
+};
+
+COggMusic::COggMusic() = default;
+
+COggMusic::~COggMusic() = default;
+
+bool COggMusic::Open(const std::string& path, std::string& error)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        error = "the file cannot be opened";
+        return false;
+    }
+    auto track = std::make_unique<Track>();
+    if (ov_open_callbacks(file, &track->vorbis, nullptr, 0, PlatformFileCallbacks) != 0)
+    {
+        // A failed open leaves the file to us.
+        CloseHandle(file);
+        error = "it is no Ogg Vorbis file";
+        return false;
+    }
+    track->vorbisOpen = true;
+    const vorbis_info* info = ov_info(&track->vorbis, -1);
+    if (info == nullptr || info->channels < 1 || info->channels > 255 ||
+        !track->Convert(static_cast<int>(info->rate), info->channels))
+    {
+        error = "its sound cannot be converted";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_track = std::move(track);
+    m_playing = false;
+    return true;
+}
+
+bool COggMusic::Play(bool loop)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_track == nullptr || ov_pcm_seek(&m_track->vorbis, 0) != 0)
+        return false;
+    SDL_AudioStreamClear(m_track->converter);
+    m_track->decodedSinceStart = false;
+    m_playing = true;
+    m_loop = loop;
+    return true;
+}
+
+void COggMusic::SetVolume(int volume)
+{
+    volume = std::clamp(volume, 0, 100);
+    m_gain = volume * volume * 65536 / 10000;
+}
+
+void COggMusic::Close()
+{
+    std::unique_ptr<Track> closing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closing = std::move(m_track);
+        m_playing = false;
+    }
+}
+
+bool COggMusic::DecodeSome(Track& track)
+{
+    int link = 0;
+    const long got = ov_read(&track.vorbis, track.buffer, DecodeBytes, 0, 2, 1, &link);
+    if (got > 0)
+    {
+        track.decodedSinceStart = true;
+        // A chained file may change rate or channels from one link to the next.
+        if (link != track.link)
+        {
+            const vorbis_info* info = ov_info(&track.vorbis, link);
+            if (info == nullptr || !track.Convert(static_cast<int>(info->rate), info->channels))
+                return false;
+            track.link = link;
+        }
+        return SDL_AudioStreamPut(track.converter, track.buffer, static_cast<int>(got)) == 0;
+    }
+    if (got == OV_HOLE)
+        return true; // a gap in the data; decoding goes on after it
+    // The end (or a broken stream): a loop starts over, unless the piece gave
+    // nothing at all since the last start, which would loop forever.
+    if (got == 0 && m_loop && track.decodedSinceStart && ov_pcm_seek(&track.vorbis, 0) == 0)
+    {
+        track.decodedSinceStart = false;
+        return true;
+    }
+    // SDL 2.26's streams keep back the last few milliseconds of a resampled
+    // sound at a flush: silence after the end pushes all of the piece out.
+    std::fill_n(track.buffer, DecodeBytes, 0);
+    SDL_AudioStreamPut(track.converter, track.buffer, DecodeBytes);
+    SDL_AudioStreamFlush(track.converter);
+    return false;
+}
+
+void COggMusic::Render(std::int16_t* samples, int frames)
+{
+    const int wanted = frames * CAudioOutput::Channels * static_cast<int>(sizeof(std::int16_t));
+    int got = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Once the piece ends, what is still in the converter plays out.
+        if (m_track != nullptr)
+        {
+            while (m_playing && SDL_AudioStreamAvailable(m_track->converter) < wanted)
+                m_playing = DecodeSome(*m_track);
+            got = std::max(0, SDL_AudioStreamGet(m_track->converter, samples, wanted));
+        }
+    }
+    const int count = got / static_cast<int>(sizeof(std::int16_t));
+    const std::int32_t gain = m_gain;
+    for (int i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(samples[i] * gain >> 16);
+    std::fill(samples + count, samples + frames * CAudioOutput::Channels, 0);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// What the plug-in tests share: a plug-in loaded from the program folder the
+// way the program loads it, a shown window, and the services a plug-in looks for (an asset project
+// in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+
+#include "assets/AssetLoader.h"
+#include "framework/ServiceNames.h"
+#include "imaging/ImageData.h"
+#include "platform/Library.h"
+#include "platform/SdlWindow.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+template <class Interface> class LoadedPlugin
+{
+public:
+    explicit LoadedPlugin(const char* fileName) : m_library(LoadLibraryA(fileName))
+    {
+        using GetInterfaceFunction = Interface* (*)();
+        if (m_library != nullptr)
+            if (auto get = reinterpret_cast<GetInterfaceFunction>(
+                    GetProcAddress(m_library, "GetInterface")))
+                m_device = get();
+    }
+    ~LoadedPlugin()
+    {
+        if (m_library != nullptr)
+            FreeLibrary(m_library);
+    }
+    LoadedPlugin(const LoadedPlugin&) = delete;
+    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+
+    Interface* Get() const { return m_device; }
+    Interface* operator->() const { return m_device; }
+
+private:
+    HMODULE m_library;
+    Interface* m_device = nullptr;
+};
+
+// A visible top-level window (SDL's dummy driver under ctest).
+class ShownWindow
+{
+public:
+    explicit ShownWindow(int width = 640, int height = 480);
+    ~ShownWindow();
+    ShownWindow(const ShownWindow&) = delete;
+    ShownWindow& operator=(const ShownWindow&) = delete;
+
+    HWND Handle() const { return m_window; }
+    SDL_Window* Sdl() const { return GetSdlWindow(m_window); }
+    // Hands every waiting message to the window procedure.
+    void Pump();
+
+private:
+    HWND m_window;
+};
+
+// Registers a loader, the image formats and a recording GUI in the
+// process's environment, and takes them away again.
+class PluginServices
+{
+public:
+    struct GuiProbe : IService
+    {
+        bool Notify(const std::string& topic, void* data) override
+        {
+            notices.emplace_back(topic, data);
+            return true;
+        }
+        std::vector<std::pair<std::string, void*>> notices;
+    };
+
+    PluginServices();
+    ~PluginServices();
+
+    // The asset project's text; false when it does not load.
+    bool LoadProject(const std::string& text);
+    CAssetLoader& Loader() { return m_loader; }
+    // The built asset of that type and name, or null.
+    CAsset* Built(AssetType type, const std::string& name) const
+    {
+        return m_loader.GetAsset(type, name);
+    }
+    // How many entries of any type have a built asset.
+    int BuiltCount() const;
+
+    GuiProbe gui;
+
+private:
+    CAssetLoader m_loader;
+};
+
+// An image of the format and size whose pixels `colour(x, y)` gives as
+// 0xAARRGGBB (palette images: the palette index).
+ImageData MakeImage(ImageFormat format, int width, int height,
+                    const std::function<std::uint32_t(int, int)>& colour);
+// Writes it with the handler of that name ("TGA Image", "BMP Image").
+bool WriteImage(const std::string& path, const char* handler, const ImageData& image);
+// Reads a TGA file (a screenshot).
+std::unique_ptr<ImageData> ReadTga(const std::string& path);
+// The pixel as 0x00RRGGBB, of a 24- or 32-bit image.
+std::uint32_t RgbAt(const ImageData& image, int x, int y);
+// Each channel within tolerance.
+bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance);
+
+// Fonts the tests can count on: the copy of DejaVu Sans in the program folder.
+std::string TestFontPath();

@@ -1,0 +1,144 @@
+// What the renderers build from the asset project, what they skip, and how
+// they hand everything back: on Release, and on the accelerated renderer's
+// refusal where there is no GPU (SDL's dummy driver).
+
+#include "tests/plugins/RendererFixture.h"
+
+#include "tests/support/LogCapture.h"
+
+#include <fstream>
+
+namespace
+{
+bool Logged(const LogCapture& log, const std::string& part)
+{
+    for (const std::string& line : log.Lines())
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+class RendererAssetsTest : public RendererTest
+{
+protected:
+    LoadedPlugin<IRenderDevice> m_plain{"gfxplain.dll"};
+};
+
+TEST_F(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuilt)
+{
+    std::ofstream(m_folder.File("broken.tga"), std::ios::binary) << "no image in here";
+    const std::string broken = m_folder.File("broken.tga");
+    ASSERT_TRUE(m_services.LoadProject(SceneProject(
+        "<AssetGroup Type=\"Image\">"
+        "<Image Name=\"Missing\" File=\"images\\missing.tga\"/>"
+        "<Image Name=\"Broken\" File=\"" +
+        broken +
+        "\"/>"
+        "</AssetGroup>"
+        "<AssetGroup Type=\"ImageSection\">"
+        "<Section Name=\"Orphan\" Image=\"Missing\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\"/>"
+        "<Section Name=\"Outside\" Image=\"Sprites\" X=\"10\" Y=\"10\" Width=\"8\" Height=\"8\"/>"
+        "<Section Name=\"Wordy\" Image=\"Sprites\" X=\"0\" Y=\"0\" Width=\"ten\" Height=\"8\"/>"
+        "<Section Name=\"FarAnchor\" Image=\"Sprites\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\" "
+        "AnchorX=\"40000\"/>"
+        "</AssetGroup>"
+        "<AssetGroup Type=\"Font\">"
+        "<Font Name=\"NoFile\" File=\"fonts\\missing.ttf\" Size=\"12\"/>"
+        "<Font Name=\"NotAFont\" File=\"" +
+        broken +
+        "\" Size=\"12\"/>"
+        "<Font Name=\"NoSize\" File=\"" +
+        TestFontPath() +
+        "\"/>"
+        "</AssetGroup>")));
+    LogCapture log;
+    ASSERT_TRUE(m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+
+    const struct
+    {
+        AssetType type;
+        const char* name;
+        bool built;
+        const char* logged; // part of the line that names it, for the skipped ones
+    } cases[] = {
+        {ASSET_IMAGE, "Sprites", true, nullptr},
+        {ASSET_IMAGE, "Checker", true, nullptr},
+        {ASSET_IMAGE, "Glass", true, nullptr},
+        {ASSET_IMAGESECTION, "Dot", true, nullptr},
+        {ASSET_FONT, "Text", true, nullptr},
+        {ASSET_IMAGE, "Missing", false, "Image Missing skipped: images\\missing.tga"},
+        {ASSET_IMAGE, "Broken", false, "Image Broken skipped"},
+        {ASSET_IMAGESECTION, "Orphan", false, "Section Orphan skipped: there is no image Missing"},
+        {ASSET_IMAGESECTION, "Outside", false, "Section Outside skipped"},
+        {ASSET_IMAGESECTION, "Wordy", false, "Section Wordy skipped"},
+        {ASSET_IMAGESECTION, "FarAnchor", false, "Section FarAnchor skipped"},
+        {ASSET_FONT, "NoFile", false, "Font NoFile skipped"},
+        {ASSET_FONT, "NotAFont", false, "Font NotAFont skipped"},
+        {ASSET_FONT, "NoSize", false, "Font NoSize skipped"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(m_services.Built(c.type, c.name) != nullptr, c.built) << c.name;
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(Logged(log, c.logged)) << c.logged;
+        }
+    }
+    // The anchor travels in the section's own field: low half X, high half Y.
+    EXPECT_EQ(Section("Dot").extra, (2 << 16) | 2);
+    EXPECT_FLOAT_EQ(Section("Dot").texRight, 0.5f);
+    m_plain->Release();
+}
+
+TEST_F(RendererAssetsTest, ReleaseHandsEverythingBackAndTheNextStartBuildsAndAnnouncesAgain)
+{
+    ASSERT_TRUE(m_services.LoadProject(SceneProject()));
+    for (int start = 1; start <= 2; ++start)
+    {
+        ASSERT_TRUE(
+            m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+        EXPECT_EQ(m_services.BuiltCount(), 7) << "start " << start;
+        ASSERT_EQ(m_services.gui.notices.size(), static_cast<std::size_t>(start));
+        EXPECT_EQ(m_services.gui.notices.back().first, NotifyTopic::AssetsLoaded);
+        EXPECT_EQ(m_services.gui.notices.back().second, &m_services.Loader());
+
+        const SectionInfo stale = Section("Dot");
+        m_plain->Release();
+        EXPECT_EQ(m_services.BuiltCount(), 0) << "start " << start;
+        EXPECT_EQ(SDL_GetRenderer(m_window.Sdl()), nullptr);
+        EXPECT_NE(SDL_GetWindowSurface(m_window.Sdl()), nullptr);
+
+        // A section kept across the switch names an image that is gone: it
+        // must be refused, never read.
+        ASSERT_TRUE(
+            m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+        ASSERT_TRUE(m_plain->BeginFrame());
+        m_plain->DrawSection(10, 10, stale, 0xFFFF00FF, 1);
+        m_plain->EndFrame();
+        m_plain->Present(nullptr, nullptr);
+        m_plain->Release();
+        m_services.gui.notices.pop_back();
+    }
+}
+
+TEST_F(RendererAssetsTest, TheAcceleratedRendererRefusesWithoutAGpuAndLeavesTheWindowToThePlainOne)
+{
+    ASSERT_TRUE(m_services.LoadProject(SceneProject()));
+    LoadedPlugin<IRenderDevice> accelerated("gfxd3d.dll");
+    ASSERT_NE(accelerated.Get(), nullptr);
+    {
+        LogCapture log;
+        EXPECT_FALSE(
+            accelerated->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+        EXPECT_TRUE(Logged(log, "gfxd3d: no accelerated renderer here"));
+    }
+    accelerated->Release();
+    EXPECT_EQ(m_services.BuiltCount(), 0);
+    EXPECT_TRUE(m_services.gui.notices.empty());
+    EXPECT_EQ(SDL_GetRenderer(m_window.Sdl()), nullptr);
+
+    ASSERT_TRUE(m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+    EXPECT_EQ(m_services.BuiltCount(), 7);
+    m_plain->Release();
+}
+} // namespace
