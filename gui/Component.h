@@ -45,7 +45,10 @@ public:
     // Takes child out at once (the caller keeps the object) and sends it
     // GE_DETACHED; the tree lets go of focus, capture, hover and drag inside it.
     virtual void DetachChild(CComponent* child);
-    // Empties the child list without events; parent links stay, nothing is deleted.
+    // Lets go of every child without events, as DetachChild does for one:
+    // focus, hover, modal and capture, and the child's parent link, so it can
+    // join another tree. Nothing is deleted; children already removed stay
+    // until FlushRemoved deletes them.
     virtual void DetachAllChildren();
     // Deferred removal: GE_REMOVED, the tree lets go of child and its
     // subtree, its listeners are dropped, it is marked CF_REMOVED; the next

@@ -94,9 +94,19 @@ TEST_F(ComponentTreeTest, DetachGivesTheChildBackAndAllowsAddingItElsewhere)
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(root.GetModal(), nullptr);
 
+    TestButton* removed = Button("R");
+    root.AddChild(removed);
+    root.RemoveChild(removed);
+    journal.clear();
+    const int destroyedBefore = TestButton::destroyed;
     root.DetachAllChildren();
+    EXPECT_TRUE(journal.empty()); // no events
+    EXPECT_EQ(b->GetParent(), nullptr);
+    // A removed child stays for FlushRemoved to delete.
+    EXPECT_EQ(root.Children(), (std::list<CComponent*>{removed}));
+    root.FlushRemoved();
     EXPECT_TRUE(root.Children().empty());
-    EXPECT_EQ(journal.size(), 1u); // no events
+    EXPECT_EQ(TestButton::destroyed, destroyedBefore + 1);
 
     CComponent other;
     LogCapture log;
