@@ -1,5 +1,6 @@
 #include "foundation/Log.h"
 
+#include "platform/Environment.h"
 #include "platform/NeverDestroyed.h"
 #include "platform/Window.h"
 
@@ -14,6 +15,21 @@ constexpr const char* ViewerTitle = "TraceDock V2";
 
 CConsoleLog* g_consoleLog = nullptr;
 
+bool StderrAskedFor()
+{
+    char value[8] = {};
+    DWORD length = GetEnvironmentVariableA(LogSettings::StderrVariable, value, sizeof value);
+    bool variable = length > 0 && !(length == 1 && value[0] == '0');
+    return variable || HasProgramArgument(LogSettings::StderrArgument);
+}
+
+LogSettings StartupSettings()
+{
+    LogSettings settings;
+    settings.copyToStderr = StderrAskedFor();
+    return settings;
+}
+
 bool SendLine(int kind, const char* tag, const char* format, va_list args)
 {
     const LogSettings& settings = LogSettings::Get();
@@ -25,15 +41,17 @@ bool SendLine(int kind, const char* tag, const char* format, va_list args)
     static char buffer[LogBufferSize];
     if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
         buffer[0] = '\0';
-    std::string line = tag;
+    std::string line = settings.prefix;
+    line += tag;
     line += buffer;
     line += '\n';
+    if (settings.copyToStderr)
+        std::fwrite(line.data(), 1, line.size(), stderr);
 
     HWND viewer = FindWindowA(nullptr, ViewerTitle);
     if (viewer == nullptr)
         return false;
 
-    line.insert(0, settings.prefix);
     COPYDATASTRUCT data{};
     data.dwData = 0;
     data.cbData = static_cast<DWORD>(line.size() + 1);
@@ -89,7 +107,7 @@ void ConsolePrint(const char* format, ...)
 LogSettings& LogSettings::Get()
 {
     // Never destroyed: destructors running at exit may still log.
-    static NeverDestroyed<LogSettings> settings;
+    static NeverDestroyed<LogSettings> settings(StartupSettings());
     return *settings;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Diagnostic lines. LogMessage, LogWarning and LogError send one printf-style
 // line to the "TraceDock V2" viewer window when one is running (any process of
-// the user) and return whether it arrived; without a viewer they do nothing.
+// the user) and return whether it arrived; without a viewer they do nothing
+// (unless the line is copied to stderr, see LogSettings).
 // A viewer receives "<prefix>[Warning]<text>\n" (or "[Error]", or no tag) and
 // its zero byte, as WM_COPYDATA with dwData 0. ConsolePrint appends a line to
 // the console history that the application registered with SetConsoleLog.
@@ -28,9 +29,16 @@ struct LogSettings
     static constexpr int Warnings = 0x01;
     static constexpr int Errors = 0x02;
     static constexpr int Messages = 0x08;
+    // Asks for copyToStderr: the variable (any value but empty or "0") or the
+    // argument, read once when the log is first used.
+    static constexpr const char* StderrVariable = "KORVEX_LOG_STDERR";
+    static constexpr const char* StderrArgument = "--log-stderr";
 
     int levelMask = Warnings | Errors | Messages;
     std::string prefix;
+    // Every line that is sent also goes to stderr, byte for byte as the
+    // viewer gets it (without the zero byte), whether a viewer runs or not.
+    bool copyToStderr = false;
 
     static LogSettings& Get();
 };

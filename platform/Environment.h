@@ -16,5 +16,8 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 // The program's arguments as one line, quoted the way Windows programs
 // expect (see QuoteCommandLine). Valid for the whole run.
 LPSTR GetCommandLineA();
+// Whether one of the program's arguments is exactly this text; not a Win32
+// call, for switches that must be known before anything parses the line.
+bool HasProgramArgument(const char* argument);
 
 DWORD GetCurrentProcessId();

@@ -3,6 +3,7 @@
 #include "platform/NeverDestroyed.h"
 #include "platform/posix/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -115,6 +116,14 @@ LPSTR GetCommandLineA()
     // Built once and never freed: callers keep the pointer for the whole run.
     static NeverDestroyed<std::string> line(QuoteCommandLine(ProcessArguments()));
     return line->data();
+}
+
+bool HasProgramArgument(const char* argument)
+{
+    static NeverDestroyed<std::vector<std::string>> arguments(ProcessArguments());
+    // The first is the program itself.
+    return argument != nullptr && std::find(arguments->begin() + (arguments->empty() ? 0 : 1),
+                                            arguments->end(), argument) != arguments->end();
 }
 
 DWORD GetCurrentProcessId()

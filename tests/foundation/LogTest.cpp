@@ -182,6 +182,43 @@ TEST_F(LogTest, OverlongTextIsCutAt4999Characters)
     EXPECT_EQ(g_received[1].bytes, WithZero("P" + kept + "\n"));
 }
 
+TEST_F(LogTest, CopyToStderrRepeatsEverySentLineWithOrWithoutAViewer)
+{
+    struct Case
+    {
+        bool copy;
+        bool viewer;
+        const char* stderrText;
+    };
+    const Case cases[] = {
+        {true, false, "P:m 1\nP:[Error]e\n"},
+        {true, true, "P:m 1\nP:[Error]e\n"},
+        {false, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "copy " << c.copy << ", viewer " << c.viewer);
+        g_received.clear();
+        LogSettings::Get().levelMask = LogSettings::Errors | LogSettings::Messages;
+        LogSettings::Get().prefix = "P:";
+        LogSettings::Get().copyToStderr = c.copy;
+        if (c.viewer)
+            OpenViewer();
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LogMessage("m %d", 1), c.viewer);
+        EXPECT_FALSE(LogWarning("w")); // masked: neither sent nor copied
+        EXPECT_EQ(LogError("e"), c.viewer);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
+        // The viewer gets the same lines either way.
+        EXPECT_EQ(g_received.size(), c.viewer ? 2u : 0u);
+
+        if (m_viewer != nullptr)
+            DestroyWindow(m_viewer);
+        m_viewer = nullptr;
+    }
+}
+
 class ConsoleLogTest : public testing::Test
 {
 protected:
