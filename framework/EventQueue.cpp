@@ -3,9 +3,11 @@
 #include "framework/AddressMerge.h"
 #include "framework/ServiceNames.h"
 
+#include "foundation/Assert.h"
 #include "foundation/Log.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 CEventQueue::CEventQueue()
@@ -17,6 +19,8 @@ CEventQueue::CEventQueue()
 
 CEventQueue::~CEventQueue()
 {
+    // Deleted by one of its own listeners while delivering.
+    KORVEX_ASSERT(!m_delivering);
     UnregisterEvent(m_addListenerId);
     UnregisterEvent(m_removeListenerId);
     if (!m_names.empty())
@@ -145,6 +149,8 @@ void CEventQueue::AddListener(CEventListener* listener)
         m_pendingAdditions.push_back(listener);
         return;
     }
+    // Changes wait only while a delivery runs.
+    KORVEX_ASSERT(m_pendingAdditions.empty() && m_pendingRemovals.empty());
     listener->m_removedDuringDelivery = false;
     m_listeners.push_back(listener);
 }
@@ -160,6 +166,7 @@ void CEventQueue::RemoveListener(CEventListener* listener)
         m_pendingRemovals.insert(listener);
         return;
     }
+    KORVEX_ASSERT(m_pendingAdditions.empty() && m_pendingRemovals.empty());
     m_listeners.remove(listener);
 }
 
@@ -185,6 +192,7 @@ void CEventQueue::ProcessEvents()
 
     m_queued.clear();
     m_queued.swap(m_postedWhileDelivering);
+    KORVEX_ASSERT(m_postedWhileDelivering.empty());
 
     if (!m_pendingAdditions.empty())
     {
@@ -195,6 +203,8 @@ void CEventQueue::ProcessEvents()
         m_listeners.remove(removed);
     m_pendingRemovals.clear();
 
+    KORVEX_ASSERT(std::set<CEventListener*>(m_listeners.begin(), m_listeners.end()).size() ==
+                  m_listeners.size());
     m_delivering = false;
     m_changed = false;
 }

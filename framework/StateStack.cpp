@@ -3,6 +3,7 @@
 #include "framework/ServiceNames.h"
 #include "framework/StateRegistry.h"
 
+#include "foundation/Assert.h"
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -59,6 +60,9 @@ void CStateStack::PopState()
     if (m_states.empty())
         return;
     CAppState* state = m_states.back();
+    // A state belongs to one stack; one pushed on a second stack would be
+    // deleted by the first while the second still holds it.
+    KORVEX_ASSERT(state->GetOwner() == this);
     m_states.pop_back();
     state->Exit();
     Announce(EventName::StateExited, state);
@@ -76,6 +80,7 @@ void CStateStack::ChangeState(CAppState* state)
     PopState();
     PushState(state);
     --m_changeNesting;
+    KORVEX_ASSERT(m_changeNesting >= 0);
 }
 
 void CStateStack::PushStateOnStack(CAppState* state)
@@ -159,8 +164,12 @@ void CStateStack::UpdateFrame(float elapsed)
     std::vector<CAppState*> states(m_states.begin(), m_states.end());
     CAppState* top = states.empty() ? nullptr : states.back();
     for (CAppState* state : states)
-        if (IsOnStack(state))
-            state->UpdateFrame(state == top ? elapsed : 0.0f);
+    {
+        if (!IsOnStack(state))
+            continue;
+        KORVEX_ASSERT(state->GetOwner() == this);
+        state->UpdateFrame(state == top ? elapsed : 0.0f);
+    }
 }
 
 void CStateStack::Render(IRenderDevice* renderer)

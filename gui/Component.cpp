@@ -1,5 +1,6 @@
 #include "gui/Component.h"
 
+#include "foundation/Assert.h"
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ void CComponent::AddChild(CComponent* child)
         LogMessage("Component already has parent!");
         return;
     }
+    // A component above this one (a root has no parent) would make a ring.
+    KORVEX_ASSERT(!child->Encloses(this));
     child->m_parent = this;
     m_children.push_back(child);
     SendEvent(child, GE_ADDED);
@@ -111,6 +114,7 @@ void CComponent::DetachChild(CComponent* child)
 {
     if (!IsChild(child))
         return;
+    KORVEX_ASSERT(child->m_parent == this);
     ReleaseReferencesTo(child);
     m_children.remove(child);
     m_removed.remove(child); // a removed child detached before the flush is the caller's now

@@ -340,4 +340,20 @@ TEST(EventQueueService, ProcessWideQueueIsOneObject)
     EXPECT_EQ(queue, GetEventQueue());
     EXPECT_NE(queue->GetEventId("Queue.AddListener"), 0);
 }
+#if defined(KORVEX_ASSERTIONS)
+TEST(EventQueueDeathTest, QueueDeletedByItsOwnListenerDuringADeliveryIsCaught)
+{
+    EXPECT_DEATH(
+        {
+            auto* queue = new CEventQueue;
+            queue->RegisterEvent("Test.E");
+            JournalListener deleter;
+            deleter.hook = [queue](const Event&) { delete queue; };
+            queue->AddListener(&deleter);
+            queue->PostEvent("Test.E", "x");
+            queue->ProcessEvents();
+        },
+        "assertion failed: !m_delivering");
+}
+#endif
 } // namespace

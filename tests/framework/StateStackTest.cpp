@@ -369,4 +369,18 @@ TEST(AppState, CloneCopiesNameAndParametersButNotTheStack)
     EXPECT_EQ(copy->GetParam("Money", "0"), "0");
     EXPECT_EQ(copy->GetOwner(), nullptr);
 }
+#if defined(KORVEX_ASSERTIONS)
+TEST_F(StateStackTest, StateOnTwoStacksIsCaughtBeforeEitherDeletesIt)
+{
+    EXPECT_DEATH(
+        {
+            CStateStack second(&queue);
+            auto* state = new JournalState("GSGame");
+            stack->PushState(state);
+            second.PushState(state);
+            stack->PopState();
+        },
+        "assertion failed: state->GetOwner\\(\\) == this");
+}
+#endif
 } // namespace

@@ -573,4 +573,12 @@ TEST_F(ComponentTreeTest, ModalBlocksEverythingOutsideItsSubtreeAndOwners)
     inDialog->SetOwner(popup); // a cycle of owners ends
     EXPECT_FALSE(root.IsBlockedByModal(popup));
 }
+#if defined(KORVEX_ASSERTIONS)
+TEST_F(ComponentTreeTest, AddingAnAncestorAsAChildIsCaught)
+{
+    TestButton* a = Button("A");
+    root.AddChild(a);
+    EXPECT_DEATH(a->AddChild(&root), "assertion failed: !child->Encloses\\(this\\)");
+}
+#endif
 } // namespace
