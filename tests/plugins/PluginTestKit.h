@@ -4,6 +4,7 @@
 // in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
 
 #include "assets/AssetLoader.h"
+#include "framework/Environment.h"
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
 #include "platform/Library.h"
