@@ -9,7 +9,7 @@
 #include "assets/Animation.h"
 #include "assets/Asset.h"
 #include "assets/AssetType.h"
-#include "framework/Environment.h"
+#include "foundation/Service.h"
 #include "xml/XMLElement.h"
 
 #include <map>

@@ -5,19 +5,6 @@
 #include <utility>
 #include <vector>
 
-bool IService::Notify(const std::string&, void*)
-{
-    return false;
-}
-
-void IService::OnServiceAdded(const std::string&, IService*) {}
-
-void IService::OnServiceRemoved(const std::string&, IService*) {}
-
-void IService::OnAttach() {}
-
-void IService::OnDetach() {}
-
 namespace
 {
 using ServiceList = std::vector<std::pair<std::string, IService*>>;

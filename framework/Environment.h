@@ -4,32 +4,10 @@
 // references; every service hears about the others coming and going, so they
 // can wire themselves together. Main thread only.
 
+#include "foundation/Service.h"
+
 #include <map>
 #include <string>
-
-class IEnvironment;
-
-// Base of every service object. A class that is a service besides being
-// something else carries this as one of its bases; the pointer registered is
-// then the address of that base part.
-class IService
-{
-public:
-    virtual ~IService() = default;
-
-    virtual bool Notify(const std::string& topic, void* data);
-    virtual void OnServiceAdded(const std::string& name, IService* service);
-    virtual void OnServiceRemoved(const std::string& name, IService* service);
-    virtual void OnAttach();
-    virtual void OnDetach();
-
-    // The environment this service is registered in; null while it is not.
-    IEnvironment* GetOwnerEnvironment() const { return m_environment; }
-
-private:
-    friend class IEnvironment;
-    IEnvironment* m_environment = nullptr;
-};
 
 class IEnvironment
 {

@@ -4,7 +4,7 @@
 // start. The renderer plug-in finds the handlers through this registry (the
 // "ImageLoader" service) and picks one for each file it loads.
 
-#include "framework/Environment.h"
+#include "foundation/Service.h"
 
 #include <map>
 #include <string>
