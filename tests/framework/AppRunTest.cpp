@@ -98,6 +98,9 @@ std::map<std::string, std::string> AllPlugins()
 }
 } // namespace
 
+// The input plug-in's object has another base in front of IInputDevice, so the
+// F3 presses arrive only because the program calls the device through the
+// interface-typed pointer the plug-in's GetInterface declares.
 TEST(AppRun, CloseRunsTheShutdownSequenceInOrderAndF3WritesNumberedShots)
 {
     ProgramFolder program(AllPlugins());
@@ -211,25 +214,25 @@ TEST_P(AppRendererFallback, FallsBackToThePlainRendererOrSaysWhyNot)
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppRendererFallback,
     testing::Values(
-        RendererCase{"Missing", {{"gfxd3d.so", ""}}, "", true, ""},
-        RendererCase{"NoGetInterface", {{"gfxd3d.so", "noexport.so"}}, "", true, ""},
-        RendererCase{"NotALibrary", {{"gfxd3d.so", "notlibrary.so"}}, "", true, ""},
-        RendererCase{"GetInterfaceNull",
-                     {},
-                     "KORVEX_TEST_FAIL=gfxd3d.GetInterface",
-                     true,
-                     "gfxd3d GetInterface"},
-        RendererCase{"CreateDeviceFails",
-                     {},
-                     "KORVEX_TEST_FAIL=gfxd3d.CreateDevice",
-                     true,
-                     "gfxd3d Release"},
-        RendererCase{
-            "NoneAtAll", {{"gfxd3d.so", ""}, {"gfxplain.so", "notlibrary.so"}}, "", false, ""}),
+        // name, files replaced; then the variables, whether it started, gfxd3d's line
+        RendererCase{"Missing",           {{"gfxd3d.so", ""}},
+                     "",                                     true,  ""},
+        RendererCase{"NoGetInterface",    {{"gfxd3d.so", "noexport.so"}},
+                     "",                                     true,  ""},
+        RendererCase{"NotALibrary",       {{"gfxd3d.so", "notlibrary.so"}},
+                     "",                                     true,  ""},
+        RendererCase{"GetInterfaceNull",  {},
+                     "KORVEX_TEST_FAIL=gfxd3d.GetInterface", true,  "gfxd3d GetInterface"},
+        RendererCase{"CreateDeviceFails", {},
+                     "KORVEX_TEST_FAIL=gfxd3d.CreateDevice", true,  "gfxd3d Release"},
+        RendererCase{"NoneAtAll",         {{"gfxd3d.so", ""}, {"gfxplain.so", "notlibrary.so"}},
+                     "",                                     false, ""}),
     [](const testing::TestParamInfo<RendererCase>& item) { return std::string(item.param.name); });
+// clang-format on
 
 TEST(AppRun, ToggleAccelerationWhileTheAcceleratedRendererFailsKeepsThePlainOne)
 {
