@@ -147,7 +147,8 @@ std::string SubStr(const std::string& text, unsigned offset, unsigned count)
         LogMessage("L\xe4nge zu gross"); // Latin-1, as every engine text
     // Summed in 64 bits, so a huge count cannot wrap past the check.
     if (text.size() < static_cast<std::uint64_t>(offset) + count)
-        LogMessage("L\xe4nge \xfc" "ber den Originalstring raus!");
+        LogMessage("L\xe4nge \xfc"
+                   "ber den Originalstring raus!");
     if (offset >= text.size())
         return {};
     return text.substr(offset, count);

@@ -88,4 +88,3 @@ constexpr int KeyScanCode(LPARAM lParam)
 {
     return static_cast<int>(((lParam >> 16) & 0x7F) | ((lParam >> 17) & 0x80));
 }
-

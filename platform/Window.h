@@ -321,7 +321,6 @@ int GetSystemMetrics(int index);
 // Null name: the handle of the program. Other modules are not known (null,
 // ERROR_MOD_NOT_FOUND).
 
-
 // Painting. A window with an invalid region gets WM_PAINT from GetMessageA or
 // PeekMessageA when nothing else is waiting for it (posted messages, SDL
 // input, WM_QUIT come first), again and again until the region is validated

@@ -144,4 +144,3 @@ KeyName NameOfKey(SDL_Scancode scancode, SDL_Keycode keycode)
         name.virtualKey = static_cast<int>(keycode);
     return name;
 }
-

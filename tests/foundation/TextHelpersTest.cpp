@@ -63,6 +63,9 @@ TEST(TextHelpers, WideConversionsMapBytesToUnitsOfTheSameValue)
 
 TEST(TextHelpers, SubStrLogsMisuseAndAnswersWithWhatThereIs)
 {
+    // "Länge über den Originalstring raus!" in Latin-1.
+    const std::string pastTheEnd = "L\xe4nge \xfc"
+                                   "ber den Originalstring raus!";
     struct Case
     {
         const char* text;
@@ -74,11 +77,11 @@ TEST(TextHelpers, SubStrLogsMisuseAndAnswersWithWhatThereIs)
     const Case cases[] = {
         {"abcdef", 1, 3, "bcd", {}},
         {"abc", 0, 3, "abc", {}},
-        {"abc", 3, 1, "", {"SubStr Offset zu gross!", "L\xe4nge \xfc" "ber den Originalstring raus!"}},
-        {"abc", 1, 5, "bc", {"L\xe4nge \xfc" "ber den Originalstring raus!"}},
-        {"abc", 0, 1000000, "abc", {"L\xe4nge zu gross", "L\xe4nge \xfc" "ber den Originalstring raus!"}},
+        {"abc", 3, 1, "", {"SubStr Offset zu gross!", pastTheEnd}},
+        {"abc", 1, 5, "bc", {pastTheEnd}},
+        {"abc", 0, 1000000, "abc", {"L\xe4nge zu gross", pastTheEnd}},
         // A count that would wrap the 32-bit sum is still reported.
-        {"abc", 1, 0xFFFFFFFFu, "bc", {"L\xe4nge zu gross", "L\xe4nge \xfc" "ber den Originalstring raus!"}},
+        {"abc", 1, 0xFFFFFFFFu, "bc", {"L\xe4nge zu gross", pastTheEnd}},
     };
     for (const Case& c : cases)
     {

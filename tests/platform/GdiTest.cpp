@@ -2,8 +2,8 @@
 // centred white text), console lines, bitmaps stretched from resource files,
 // and GDI taking turns with an SDL renderer on the same window.
 
-#include "platform/Files.h"
 #include "platform/Gdi.h"
+#include "platform/Files.h"
 #include "tests/platform/SdlTestWindow.h"
 #include "tests/support/ForeignLeaks.h"
 

@@ -20,8 +20,14 @@ class IgnoreForeignLeaks
 {
 public:
 #if defined(KORVEX_HAS_LSAN)
-    IgnoreForeignLeaks() { __lsan_disable(); }
-    ~IgnoreForeignLeaks() { __lsan_enable(); }
+    IgnoreForeignLeaks()
+    {
+        __lsan_disable();
+    }
+    ~IgnoreForeignLeaks()
+    {
+        __lsan_enable();
+    }
 #else
     IgnoreForeignLeaks() {}
     ~IgnoreForeignLeaks() {}
