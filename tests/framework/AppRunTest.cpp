@@ -96,6 +96,21 @@ std::map<std::string, std::string> AllPlugins()
         plugins[file] = file;
     return plugins;
 }
+
+// Every plug-in, with the files of replace taken from other fixtures (an empty
+// fixture leaves the file out).
+std::map<std::string, std::string> AllPluginsBut(const std::map<std::string, std::string>& replace)
+{
+    std::map<std::string, std::string> plugins = AllPlugins();
+    for (const auto& [file, fixture] : replace)
+    {
+        if (fixture.empty())
+            plugins.erase(file);
+        else
+            plugins[file] = fixture;
+    }
+    return plugins;
+}
 } // namespace
 
 // The input plug-in's object has another base in front of IInputDevice, so the
@@ -179,15 +194,7 @@ class AppRendererFallback : public testing::TestWithParam<RendererCase>
 TEST_P(AppRendererFallback, FallsBackToThePlainRendererOrSaysWhyNot)
 {
     const RendererCase& test = GetParam();
-    std::map<std::string, std::string> plugins = AllPlugins();
-    for (const auto& [file, fixture] : test.replace)
-    {
-        if (*fixture.c_str() == '\0')
-            plugins.erase(file);
-        else
-            plugins[file] = fixture;
-    }
-    ProgramFolder program(plugins);
+    ProgramFolder program(AllPluginsBut(test.replace));
     ASSERT_EQ(program.Run(std::string("KORVEX_TEST_CLOSE_FRAME=3 ") + test.variables), 0);
     std::vector<std::string> journal = program.Journal();
 
@@ -359,15 +366,7 @@ class AppDeviceFallback : public testing::TestWithParam<FallbackCase>
 TEST_P(AppDeviceFallback, SilenceStandsInOnlyForALibraryThatIsNotThere)
 {
     const FallbackCase& test = GetParam();
-    std::map<std::string, std::string> plugins = AllPlugins();
-    for (const auto& [file, fixture] : test.replace)
-    {
-        if (fixture.empty())
-            plugins.erase(file);
-        else
-            plugins[file] = fixture;
-    }
-    ProgramFolder program(plugins);
+    ProgramFolder program(AllPluginsBut(test.replace));
     if (*test.config != '\0')
         program.Write("korvex.cfg", test.config);
     ASSERT_EQ(program.Run(std::string("KORVEX_TEST_CLOSE_FRAME=2 ") + test.variables), 0);
