@@ -45,6 +45,11 @@ std::string ScreenshotPath(int number)
 
 int CVexelApp2d::Run()
 {
+    // Signals are turned into a close only while the loop can hear it.
+    struct SignalsEnd
+    {
+        ~SignalsEnd() { SetConsoleCtrlHandler(&CVexelApp2d::OnStopSignal, FALSE); }
+    } signalsEnd;
     if (m_renderer == nullptr)
         return 0;
     PaintSplash();
@@ -64,7 +69,6 @@ int CVexelApp2d::Run()
             ShutDown();
     }
 
-    SetConsoleCtrlHandler(&CVexelApp2d::OnStopSignal, FALSE);
     if (m_menu != nullptr)
         DestroyMenu(m_menu);
     m_menu = nullptr;
