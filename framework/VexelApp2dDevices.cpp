@@ -95,7 +95,13 @@ void CVexelApp2d::Invalidate()
 void CVexelApp2d::DropRenderer(DropOrder order)
 {
     if (order == DropOrder::Switch)
+    {
         GetEnvironment()->RemoveService(ServiceName::Renderer);
+        // A game may toggle full screen on the renderer itself; the next
+        // renderer starts in the mode the player is really in.
+        if (m_renderer != nullptr)
+            m_windowed = !m_renderer->IsFullscreen();
+    }
     if (m_renderer != nullptr)
         m_renderer->Release();
     if (order == DropOrder::Shutdown)

@@ -308,13 +308,21 @@ TEST(AppDevices, PluginsRegisterTheirServicesAndAltLeftDropsTheRenderer)
     app.WindowProc(nullptr, WM_SIZE, 0, 0);
     EXPECT_EQ(messages.Count(MSG_WINDOW_CHANGED), 1);
 
+    // A toggle made on the renderer directly (the options screen) is the
+    // mode the next renderer starts in.
+    renderer->ToggleFullscreen();
+    renderer = app.SwitchRenderer(Plugin("gfxplain.dll").c_str());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(app.IsWindowed());
+    EXPECT_FALSE(renderer->IsFullscreen());
+
     EXPECT_EQ(app.WindowProc(nullptr, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(app.IsShutdownRequested());
 
     EXPECT_EQ(app.WindowProc(nullptr, WM_SYSKEYDOWN, VK_LEFT, 0), 0);
     EXPECT_EQ(app.GetRenderer(), nullptr);
     EXPECT_EQ(GetEnvironment()->GetService("Renderer"), nullptr);
-    EXPECT_EQ(messages.Count(MSG_RENDERER_CHANGED), 2);
+    EXPECT_EQ(messages.Count(MSG_RENDERER_CHANGED), 3);
 
     app.SwitchSound(nullptr);
     app.SwitchInput(nullptr);
