@@ -43,7 +43,9 @@ std::string PluginFileName(const std::string& text)
 
 bool IsProgramFolderName(const std::string& name)
 {
-    return name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    // A zero byte would end the name the library loader sees before its ".dll".
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           name.find("..") == std::string::npos;
 }
 
 EngineConfig ReadEngineConfig(const char* path)

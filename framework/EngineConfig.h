@@ -33,5 +33,5 @@ EngineConfig ReadEngineConfig(const char* path);
 std::string PluginFileName(const std::string& text);
 
 // Whether the name stays in the program folder: no folder part ('/' or
-// '\') and no "..".
+// '\'), no "..", and no zero byte, after which the loader would see nothing.
 bool IsProgramFolderName(const std::string& name);

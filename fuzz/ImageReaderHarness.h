@@ -1,11 +1,14 @@
 #pragma once
 // What the image reader targets share: read the input as a whole file through
 // a memory stream, then touch the ends of the first and last pixel row of
-// every frame, so that the sanitizers see a block smaller than its rows claim.
+// every frame, so that the sanitizers see a block smaller than its rows claim;
+// and the registered handlers, as a renderer finds them.
 
 #include "foundation/MemoryStream.h"
+#include "fuzz/FuzzSupport.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
+#include "imaging/ImageLoader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,4 +42,12 @@ inline int FuzzImageReader(ImageReader read, const std::uint8_t* data, std::size
             sum = sum + palette->GetCount();
     }
     return 0;
+}
+
+// The handler registered under that display name ("BMP Image", ...).
+inline CImageFormat& RegisteredFormat(const char* name)
+{
+    CImageFormat* format = CImageLoader::Get().GetFormat(name);
+    FUZZ_CHECK(format != nullptr);
+    return *format;
 }
