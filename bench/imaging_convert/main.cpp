@@ -1,28 +1,21 @@
-// Pixel conversions of a 1024 x 1024 image: ImageData::ConvertInto against
-// SDL_ConvertSurfaceFormat and against a memcpy of the target's bytes.
+// Pixel conversions of a 1024 x 1024 image: every pair of ImageData::ConvertInto
+// that SDL can also do, against SDL_ConvertSurfaceFormat. Both make a fresh
+// target each run (CreateData then ConvertInto; SDL a new surface). Beside
+// each pair, the floor: a memcpy of as many bytes as the target holds.
 //
-// Columns (median of the runs, milliseconds of processor time per image):
-//   into     ConvertInto into a target that already exists
-//   alloc    CreateData + ConvertInto, a fresh zeroed target every run (what
-//            ConvertSelfTo does, and what SDL_ConvertSurfaceFormat does)
-//   SDL      SDL_ConvertSurfaceFormat, a fresh surface every run
-//   memcpy   memcpy of as many bytes as the target holds, between existing buffers
-// The last columns give the fastest run of each, which shows the code's own
-// speed when other processes share the machine and disturb the medians.
-//
-// Usage: bench_imaging_convert [runs]   (default 21)
+// Usage: bench_imaging_convert [rounds]
 
+#include "bench/harness/Harness.h"
 #include "imaging/ImageData.h"
+#include "imaging/Palette.h"
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <functional>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -30,53 +23,99 @@ namespace
 constexpr int Size = 1024;
 constexpr unsigned Magenta = 0xFF00FF;
 
-struct Case
+struct Format
 {
+    ImageFormat ours;
+    Uint32 sdl;
     const char* name;
+};
+
+const Format formats[] = {
+    {IF_P1, SDL_PIXELFORMAT_INDEX1MSB, "P1"},
+    {IF_P4, SDL_PIXELFORMAT_INDEX4MSB, "P4"},
+    {IF_P8, SDL_PIXELFORMAT_INDEX8, "P8"},
+    {IF_A1R5G5B5, SDL_PIXELFORMAT_ARGB1555, "A1R5G5B5"},
+    {IF_X1R5G5B5, SDL_PIXELFORMAT_RGB555, "X1R5G5B5"},
+    {IF_R5G6B5, SDL_PIXELFORMAT_RGB565, "R5G6B5"},
+    {IF_R8G8B8, SDL_PIXELFORMAT_BGR24, "R8G8B8"},
+    {IF_X8R8G8B8, SDL_PIXELFORMAT_RGB888, "X8R8G8B8"},
+    {IF_A8R8G8B8, SDL_PIXELFORMAT_ARGB8888, "A8R8G8B8"},
+    {IF_A4R4G4B4, SDL_PIXELFORMAT_ARGB4444, "A4R4G4B4"},
+};
+
+const Format& Of(ImageFormat format)
+{
+    for (const Format& f : formats)
+        if (f.ours == format)
+            return f;
+    return formats[0];
+}
+
+struct Pair
+{
     ImageFormat from;
     ImageFormat to;
     bool useKey;
-    Uint32 sdlFrom;
-    Uint32 sdlTo;
 };
 
-const Case cases[] = {
-    {"24 -> 32, key", IF_R8G8B8, IF_A8R8G8B8, true, SDL_PIXELFORMAT_BGR24,
-     SDL_PIXELFORMAT_ARGB8888},
-    {"32 -> 5-6-5", IF_X8R8G8B8, IF_R5G6B5, false, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565},
-    {"32 -> 1-5-5-5", IF_A8R8G8B8, IF_A1R5G5B5, true, SDL_PIXELFORMAT_ARGB8888,
-     SDL_PIXELFORMAT_ARGB1555},
-    {"5-5-5 -> 32", IF_X1R5G5B5, IF_A8R8G8B8, false, SDL_PIXELFORMAT_RGB555,
-     SDL_PIXELFORMAT_ARGB8888},
-    {"P8 -> 5-6-5", IF_P8, IF_R5G6B5, false, SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB565},
+// Every pair our conversions have a loop for and SDL has both formats of; with
+// the key only where the target has alpha to turn it into.
+const Pair pairs[] = {
+    {IF_P8, IF_A1R5G5B5, false},
+    {IF_P8, IF_A1R5G5B5, true},
+    {IF_P8, IF_X1R5G5B5, false},
+    {IF_P8, IF_R5G6B5, false},
+    {IF_P8, IF_R8G8B8, false},
+    {IF_P8, IF_X8R8G8B8, false},
+    {IF_P8, IF_A8R8G8B8, false},
+    {IF_P4, IF_P8, false},
+    {IF_P4, IF_R5G6B5, false},
+    {IF_P4, IF_X8R8G8B8, false},
+    {IF_P1, IF_P8, false},
+    {IF_P1, IF_R5G6B5, false},
+    {IF_P1, IF_X8R8G8B8, false},
+    {IF_A1R5G5B5, IF_X1R5G5B5, false},
+    {IF_A1R5G5B5, IF_R5G6B5, false},
+    {IF_X1R5G5B5, IF_A1R5G5B5, false},
+    {IF_X1R5G5B5, IF_A1R5G5B5, true},
+    {IF_X1R5G5B5, IF_R5G6B5, false},
+    {IF_X1R5G5B5, IF_R8G8B8, false},
+    {IF_X1R5G5B5, IF_X8R8G8B8, false},
+    {IF_X1R5G5B5, IF_A8R8G8B8, false},
+    {IF_X1R5G5B5, IF_A8R8G8B8, true},
+    {IF_X1R5G5B5, IF_A4R4G4B4, false},
+    {IF_R5G6B5, IF_A1R5G5B5, false},
+    {IF_R5G6B5, IF_A1R5G5B5, true},
+    {IF_R5G6B5, IF_X1R5G5B5, false},
+    {IF_R8G8B8, IF_A1R5G5B5, false},
+    {IF_R8G8B8, IF_X1R5G5B5, false},
+    {IF_R8G8B8, IF_R5G6B5, false},
+    {IF_R8G8B8, IF_X8R8G8B8, false},
+    {IF_R8G8B8, IF_A8R8G8B8, false},
+    {IF_R8G8B8, IF_A8R8G8B8, true},
+    {IF_X8R8G8B8, IF_A1R5G5B5, false},
+    {IF_X8R8G8B8, IF_A1R5G5B5, true},
+    {IF_X8R8G8B8, IF_X1R5G5B5, false},
+    {IF_X8R8G8B8, IF_R5G6B5, false},
+    {IF_X8R8G8B8, IF_R8G8B8, false},
+    {IF_X8R8G8B8, IF_A8R8G8B8, false},
+    {IF_X8R8G8B8, IF_A8R8G8B8, true},
+    {IF_X8R8G8B8, IF_A4R4G4B4, false},
+    {IF_X8R8G8B8, IF_A4R4G4B4, true},
+    {IF_A8R8G8B8, IF_A1R5G5B5, false},
+    {IF_A8R8G8B8, IF_A1R5G5B5, true},
+    {IF_A8R8G8B8, IF_X1R5G5B5, false},
+    {IF_A8R8G8B8, IF_R5G6B5, false},
+    {IF_A8R8G8B8, IF_R8G8B8, false},
+    {IF_A8R8G8B8, IF_A4R4G4B4, false},
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Min(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-// Processor time of this (single-threaded) process rather than wall time, so
-// that time the scheduler gives to other processes is not counted.
-double TimeMs(const std::function<void()>& run)
-{
-    std::clock_t start = std::clock();
-    run();
-    return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
-}
-
-// A source image of random pixels with one pixel in 16 the magenta key.
+// Random pixels with one pixel in 16 the magenta key.
 void Fill(ImageData& image, std::mt19937& random)
 {
     for (int i = 0; i < image.GetDataSize(); ++i)
         image.GetData()[i] = static_cast<std::uint8_t>(random());
-    int bytes = image.GetBytesPerPixel();
+    const int bytes = image.GetBytesPerPixel();
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = y % 16; x < image.GetWidth(); x += 16)
         {
@@ -84,75 +123,91 @@ void Fill(ImageData& image, std::mt19937& random)
             if (bytes >= 3)
                 std::memcpy(p, "\xFF\x00\xFF", 3);
             else if (bytes == 2)
-                std::memcpy(p, "\x1F\x7C", 2);
+                std::memcpy(p, image.GetFormat() == IF_R5G6B5 ? "\x1F\xF8" : "\x1F\x7C", 2);
         }
     if (Palette* palette = image.GetPalette())
         for (unsigned i = 0; i < palette->GetCount(); ++i)
             palette->SetColor(i, std::uint8_t(random()), std::uint8_t(random()),
                               std::uint8_t(random()));
 }
+
+SDL_Surface* SurfaceOver(ImageData& image, bool useKey)
+{
+    const Format& format = Of(image.GetFormat());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.GetData(), Size, Size, SDL_BITSPERPIXEL(format.sdl), image.GetPitch(), format.sdl);
+    bench::Require(surface != nullptr, std::string("SDL surface: ") + SDL_GetError());
+    if (const Palette* palette = image.GetPalette())
+    {
+        std::vector<SDL_Color> colours(palette->GetCount());
+        for (unsigned i = 0; i < colours.size(); ++i)
+            colours[i] = {palette->GetRed(i), palette->GetGreen(i), palette->GetBlue(i), 255};
+        SDL_SetPaletteColors(surface->format->palette, colours.data(), 0, int(colours.size()));
+    }
+    if (useKey)
+        SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 255, 0, 255));
+    return surface;
+}
+
+// Time of a memcpy of `bytes` between two existing buffers.
+double MemcpyFloor(std::size_t bytes, int rounds)
+{
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+    const bench::Work copy = [&] { std::memcpy(to.data(), from.data(), bytes); };
+    return bench::Compare(copy, copy, rounds).oursMs;
+}
+
+std::string Milliseconds(double ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", ms);
+    return text;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    bench::KeepFreedMemory();
+    const int rounds = bench::RoundsFromArguments(argc, argv);
     std::mt19937 random(1);
-    std::printf("%d x %d pixels, median of %d runs, ms per image\n\n", Size, Size, runs);
-    std::printf("%-15s %8s %8s %8s %8s   %9s %9s   %8s %8s %8s\n", "conversion", "into", "alloc",
-                "SDL", "memcpy", "SDL/alloc", "SDL/into", "min into", "min SDL", "min mcpy");
+    std::map<int, double> floors;
 
-    for (const Case& c : cases)
+    bench::PrintSection("Pixel conversions",
+                        "ImageData::CreateData + ConvertInto of a 1024 x 1024 image against "
+                        "SDL_ConvertSurfaceFormat (both make a fresh target); \"key\": the "
+                        "source's magenta is the colour key. The floor is a memcpy of the "
+                        "target's bytes. Times per image.");
+    bench::PrintHeader();
+    const bench::Goal goal{1.5, ""};
+    for (const Pair& pair : pairs)
     {
-        ImageData src;
-        if (!src.CreateData(Size, Size, c.from))
-            return 1;
-        Fill(src, random);
-        ImageData target;
-        target.CreateData(Size, Size, c.to);
+        ImageData source;
+        bench::Require(source.CreateData(Size, Size, pair.from), "CreateData");
+        Fill(source, random);
+        SDL_Surface* surface = SurfaceOver(source, pair.useKey);
+        const Uint32 sdlTarget = Of(pair.to).sdl;
 
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            src.GetData(), Size, Size, src.GetBitsPerPixel() == 15 ? 16 : src.GetBitsPerPixel(),
-            src.GetPitch(), c.sdlFrom);
-        if (surface == nullptr)
-        {
-            std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-            return 1;
-        }
-        if (const Palette* palette = src.GetPalette())
-        {
-            std::vector<SDL_Color> colours(palette->GetCount());
-            for (unsigned i = 0; i < colours.size(); ++i)
-                colours[i] = {palette->GetRed(i), palette->GetGreen(i), palette->GetBlue(i), 255};
-            SDL_SetPaletteColors(surface->format->palette, colours.data(), 0, int(colours.size()));
-        }
-        if (c.useKey)
-            SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 255, 0, 255));
+        const int targetBytes = LineSizeOf(pair.to, Size) * Size;
+        if (!floors.count(targetBytes))
+            floors[targetBytes] = MemcpyFloor(targetBytes, rounds);
 
-        std::vector<std::uint8_t> copyFrom(target.GetDataSize(), 1), copyTo(target.GetDataSize());
-        std::vector<double> into, alloc, sdl, copy;
-        for (int r = 0; r < runs + 1; ++r)
+        const bench::Work ours = [&]
         {
-            double t1 = TimeMs([&] { src.ConvertInto(&target, c.useKey, Magenta); });
-            double t2 = TimeMs(
-                [&]
-                {
-                    ImageData fresh;
-                    fresh.CreateData(Size, Size, c.to);
-                    src.ConvertInto(&fresh, c.useKey, Magenta);
-                });
-            double t3 =
-                TimeMs([&] { SDL_FreeSurface(SDL_ConvertSurfaceFormat(surface, c.sdlTo, 0)); });
-            double t4 = TimeMs([&] { std::memcpy(copyTo.data(), copyFrom.data(), copyTo.size()); });
-            if (r == 0)
-                continue; // warm-up
-            into.push_back(t1);
-            alloc.push_back(t2);
-            sdl.push_back(t3);
-            copy.push_back(t4);
-        }
-        double mi = Median(into), ma = Median(alloc), ms = Median(sdl), mc = Median(copy);
-        std::printf("%-15s %8.3f %8.3f %8.3f %8.3f   %8.2fx %8.2fx   %8.3f %8.3f %8.3f\n", c.name,
-                    mi, ma, ms, mc, ms / ma, ms / mi, Min(into), Min(sdl), Min(copy));
+            ImageData target;
+            target.CreateData(Size, Size, pair.to);
+            bench::Require(source.ConvertInto(&target, pair.useKey, Magenta), "ConvertInto");
+        };
+        const bench::Work sdl = [&]
+        { SDL_FreeSurface(SDL_ConvertSurfaceFormat(surface, sdlTarget, 0)); };
+        const std::string what = std::string(Of(pair.from).name) + " → " + Of(pair.to).name +
+                                 (pair.useKey ? ", key" : "") + " (floor " +
+                                 Milliseconds(floors[targetBytes]) + ")";
+        SDL_Surface* probe = SDL_ConvertSurfaceFormat(surface, sdlTarget, 0);
+        if (probe != nullptr)
+            bench::PrintRow(what, "SDL", bench::Compare(ours, sdl, rounds), goal);
+        else
+            std::printf("| %s | | SDL | cannot convert it | | |\n", what.c_str());
+        SDL_FreeSurface(probe);
         SDL_FreeSurface(surface);
     }
     return 0;

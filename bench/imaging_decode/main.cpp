@@ -1,36 +1,31 @@
-// Decoding 1024 x 1024 BMP and TGA files held in memory: our readers
-// (CFormatBMP/CFormatTGA::LoadFrom over a CMemoryStream) against stb_image's
-// stbi_load_from_memory and, for BMP, SDL's SDL_LoadBMP_RW, on the same bytes,
-// in the same run.
+// Loading 1024 x 1024 BMP and TGA files, from a file and from memory: our
+// readers against SDL_image (IMG_Load, IMG_LoadTyped_RW) and stb_image
+// (Debian's libsdl2-image-dev and libstb-dev, linked into this benchmark only).
+// Every contender gives the pixels in its own layout: ours and SDL_image keep
+// the file's format (palette images stay indexed), stb expands palettes.
 //
-// Columns (median of the runs, milliseconds of processor time per image):
-//   ours   our reader, pixels in the file's own format (palette images stay indexed)
-//   stb    stb_image, in the file's channel count (palette images expand to RGB);
-//          "-" where stb cannot read the file (run-length BMP)
-//   SDL    SDL_LoadBMP_RW into a surface of the file's format (BMP only)
-//   ratio  ours / the faster peer (below 1: ours is faster)
-//
-// The files come from our writers; the run-length ones from a small encoder
+// The files come from our writers; the run-length ones from small encoders
 // here, since our writers store uncompressed pixels only.
 //
-// Usage: bench_imaging_decode [runs]   (default 21)
+// Usage: bench_imaging_decode [rounds]
 
+#include "bench/harness/Harness.h"
 #include "foundation/MemoryStream.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
+#include "imaging/ImageLoader.h"
 #include "imaging/formats/FormatBMP.h"
 #include "imaging/formats/FormatTGA.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,21 +34,6 @@ namespace
 {
 constexpr int Size = 1024;
 using Bytes = std::vector<unsigned char>;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Processor time, not wall time: the machines these run on are often busy,
-// and a decoder that was descheduled did no more work.
-double TimeMs(const std::function<void()>& run)
-{
-    const std::clock_t start = std::clock();
-    run();
-    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
 
 // Horizontal bands of flat colour with scattered noise: runs for the
 // run-length files, detail for the plain ones.
@@ -179,17 +159,122 @@ Bytes ToRleTga(const Bytes& plain)
     return out;
 }
 
+// A 4-bit BMP's pixels re-encoded as BI_RLE4: runs of equal bytes (pixel
+// pairs) and absolute runs of bytes, per row.
+Bytes ToRle4Bmp(const Bytes& plain)
+{
+    const unsigned offset = plain[10] | plain[11] << 8 | plain[12] << 16 | plain[13] << 24;
+    Bytes out(plain.begin(), plain.begin() + offset);
+    const int rowBytes = Size / 2;
+    const unsigned stride = (rowBytes + 3) & ~3u;
+    for (int r = 0; r < Size; ++r)
+    {
+        const unsigned char* row = &plain[offset + r * stride];
+        int x = 0;
+        while (x < rowBytes)
+        {
+            int run = 1;
+            while (x + run < rowBytes && run < 127 && row[x + run] == row[x])
+                ++run;
+            if (run >= 2 || x + 1 == rowBytes)
+            {
+                out.insert(out.end(), {static_cast<unsigned char>(2 * run), row[x]});
+                x += run;
+                continue;
+            }
+            int literal = 0;
+            while (x + literal < rowBytes && literal < 127 &&
+                   !(x + literal + 1 < rowBytes && row[x + literal] == row[x + literal + 1]))
+                ++literal;
+            out.insert(out.end(), {0, static_cast<unsigned char>(2 * literal)});
+            out.insert(out.end(), row + x, row + x + literal);
+            if (literal & 1)
+                out.push_back(0);
+            x += literal;
+        }
+        out.insert(out.end(), {0, 0});
+    }
+    out.insert(out.end(), {0, 1});
+    out[30] = 2; // BI_RLE4
+    return out;
+}
+
 struct Input
 {
     std::string name;
     Bytes file;
     bool tga;
+    std::string path;
 };
+
+void Write(const Bytes& bytes, const std::string& path)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+bool OursFromMemory(const Input& input)
+{
+    CMemoryStream stream(input.file.data(), static_cast<unsigned>(input.file.size()), OPEN_READ);
+    ImageList* list = input.tga ? CFormatTGA::LoadFrom(stream) : CFormatBMP::LoadFrom(stream);
+    const bool ok = list && list->GetImage(0, 0)->GetWidth() == Size;
+    delete list;
+    return ok;
+}
+
+bool OursFromFile(CImageFormat& format, const Input& input)
+{
+    ImageList* list = format.Load(input.path.c_str());
+    const bool ok = list && list->GetImage(0, 0)->GetWidth() == Size;
+    delete list;
+    return ok;
+}
+
+bool Surface(SDL_Surface* surface)
+{
+    const bool ok = surface && surface->w == Size;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+bool SdlFromMemory(const Input& input)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(input.file.data(), static_cast<int>(input.file.size()));
+    return Surface(IMG_LoadTyped_RW(source, 1, input.tga ? "TGA" : "BMP"));
+}
+
+bool SdlFromFile(const Input& input)
+{
+    return Surface(IMG_Load(input.path.c_str()));
+}
+
+bool Stb(stbi_uc* pixels, int width)
+{
+    stbi_image_free(pixels);
+    return pixels && width == Size;
+}
+
+bool StbFromMemory(const Input& input)
+{
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load_from_memory(input.file.data(), static_cast<int>(input.file.size()),
+                                            &w, &h, &n, 0);
+    return Stb(pixels, w);
+}
+
+bool StbFromFile(const Input& input)
+{
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(input.path.c_str(), &w, &h, &n, 0);
+    return Stb(pixels, w);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    bench::KeepFreedMemory();
+    const int rounds = bench::RoundsFromArguments(argc, argv);
     const auto folder = std::filesystem::temp_directory_path() / "korvex-bench-decode";
     std::filesystem::create_directories(folder);
     const std::string tmp = (folder / "image").string();
@@ -200,84 +285,66 @@ int main(int argc, char** argv)
     const ImageData xrgb = MakePicture(IF_X8R8G8B8);
     const ImageData argb = MakePicture(IF_A8R8G8B8);
     const ImageData p8 = MakePicture(IF_P8);
+    const ImageData p4 = MakePicture(IF_P4);
 
     std::vector<Input> inputs = {
-        {"BMP 24-bit", Saved(bmp, rgb, tmp), false},
-        {"BMP 32-bit", Saved(bmp, xrgb, tmp), false},
-        {"BMP 8-bit", Saved(bmp, p8, tmp), false},
-        {"BMP 8-bit RLE", ToRle8Bmp(Saved(bmp, p8, tmp)), false},
-        {"TGA 24-bit", Saved(tga, rgb, tmp), true},
-        {"TGA 32-bit", Saved(tga, argb, tmp), true},
-        {"TGA 8-bit", Saved(tga, p8, tmp), true},
-        {"TGA 24-bit RLE", ToRleTga(Saved(tga, rgb, tmp)), true},
-        {"TGA 32-bit RLE", ToRleTga(Saved(tga, argb, tmp)), true},
-        {"TGA 8-bit RLE", ToRleTga(Saved(tga, p8, tmp)), true},
+        {"BMP 24-bit", Saved(bmp, rgb, tmp), false, ""},
+        {"BMP 32-bit", Saved(bmp, xrgb, tmp), false, ""},
+        {"BMP 8-bit", Saved(bmp, p8, tmp), false, ""},
+        {"BMP 8-bit RLE", ToRle8Bmp(Saved(bmp, p8, tmp)), false, ""},
+        {"BMP 4-bit RLE", ToRle4Bmp(Saved(bmp, p4, tmp)), false, ""},
+        {"TGA 24-bit", Saved(tga, rgb, tmp), true, ""},
+        {"TGA 32-bit", Saved(tga, argb, tmp), true, ""},
+        {"TGA 24-bit RLE", ToRleTga(Saved(tga, rgb, tmp)), true, ""},
+        {"TGA 32-bit RLE", ToRleTga(Saved(tga, argb, tmp)), true, ""},
     };
-    std::filesystem::remove_all(folder);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+    {
+        inputs[i].path =
+            (folder / (std::to_string(i) + (inputs[i].tga ? ".tga" : ".bmp"))).string();
+        Write(inputs[i].file, inputs[i].path);
+    }
 
-    std::printf("%d x %d, median of %d runs, ms per image\n", Size, Size, runs);
-    std::printf("%-16s %10s %8s %8s %8s %7s\n", "file", "bytes", "ours", "stb", "SDL", "ratio");
+    bench::PrintSection(
+        "Image files",
+        "1024 x 1024 pictures (bands of flat colour with scattered noise). \"file\" loads "
+        "from a file in the page cache, \"memory\" from bytes already read. Ours: "
+        "CFormatBMP/CFormatTGA (Load, LoadFrom over a CMemoryStream); SDL_image: IMG_Load, "
+        "IMG_LoadTyped_RW; stb_image: stbi_load, stbi_load_from_memory (it reads no "
+        "run-length BMP). Times per picture.");
+    bench::PrintHeader();
+    const bench::Goal asFastAsSdl{1.0, ""};
     for (const Input& input : inputs)
     {
-        std::vector<double> ours;
-        std::vector<double> stb;
-        std::vector<double> sdl;
-        bool oursOk = true;
-        bool stbOk = true;
-        bool sdlOk = !input.tga;
-        for (int r = 0; r < runs; ++r)
+        CImageFormat& format = input.tga ? tga : bmp;
+        bench::Require(OursFromMemory(input) && OursFromFile(format, input),
+                       "our reader failed on " + input.name);
+        const bool sdl = SdlFromMemory(input) && SdlFromFile(input);
+        const bool stb = StbFromMemory(input) && StbFromFile(input);
+        for (bool fromFile : {true, false})
         {
-            ours.push_back(TimeMs(
-                [&]
-                {
-                    CMemoryStream stream(input.file.data(),
-                                         static_cast<unsigned>(input.file.size()), OPEN_READ);
-                    ImageList* list =
-                        input.tga ? CFormatTGA::LoadFrom(stream) : CFormatBMP::LoadFrom(stream);
-                    oursOk = oursOk && list && list->GetImage(0, 0)->GetWidth() == Size;
-                    delete list;
-                }));
-            stb.push_back(TimeMs(
-                [&]
-                {
-                    int w = 0;
-                    int h = 0;
-                    int n = 0;
-                    stbi_uc* pixels = stbi_load_from_memory(
-                        input.file.data(), static_cast<int>(input.file.size()), &w, &h, &n, 0);
-                    stbOk = stbOk && pixels && w == Size;
-                    stbi_image_free(pixels);
-                }));
-            if (!input.tga)
-                sdl.push_back(TimeMs(
-                    [&]
-                    {
-                        SDL_Surface* surface =
-                            SDL_LoadBMP_RW(SDL_RWFromConstMem(input.file.data(),
-                                                              static_cast<int>(input.file.size())),
-                                           1);
-                        sdlOk = sdlOk && surface && surface->w == Size;
-                        SDL_FreeSurface(surface);
-                    }));
+            const std::string what = input.name + (fromFile ? ", file" : ", memory");
+            const bench::Work ours = fromFile ? bench::Work([&] { OursFromFile(format, input); })
+                                              : bench::Work([&] { OursFromMemory(input); });
+            if (sdl)
+                bench::PrintRow(what, "SDL_image",
+                                bench::Compare(ours,
+                                               fromFile
+                                                   ? bench::Work([&] { SdlFromFile(input); })
+                                                   : bench::Work([&] { SdlFromMemory(input); }),
+                                               rounds),
+                                asFastAsSdl);
+            else
+                std::printf("| %s | | SDL_image | cannot read it | | |\n", what.c_str());
+            if (stb)
+                bench::PrintRow(what, "stb_image",
+                                bench::Compare(ours,
+                                               fromFile
+                                                   ? bench::Work([&] { StbFromFile(input); })
+                                                   : bench::Work([&] { StbFromMemory(input); }),
+                                               rounds));
         }
-        const double o = Median(ours);
-        double best = 0;
-        char stbText[16] = "-";
-        char sdlText[16] = "-";
-        if (stbOk)
-        {
-            best = Median(stb);
-            std::snprintf(stbText, sizeof stbText, "%.2f", best);
-        }
-        if (sdlOk)
-        {
-            const double s = Median(sdl);
-            best = best > 0 ? std::min(best, s) : s;
-            std::snprintf(sdlText, sizeof sdlText, "%.2f", s);
-        }
-        std::printf("%-16s %10zu %8.2f %8s %8s %7.2f%s\n", input.name.c_str(), input.file.size(), o,
-                    stbText, sdlText, best > 0 ? o / best : 0.0,
-                    oursOk ? "" : "  (our reader failed)");
     }
+    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,15 +1,19 @@
-// Parses asset-project-shaped documents of about 10 KB and 1 MB with our XML
-// reader and with pugixml, and reports bytes per second (median of the
-// repetitions). Run a Release build:
-//   build/bench/bench_xml
+// The XML reader against pugixml and tinyxml2 (Debian's libpugixml-dev and
+// libtinyxml2-dev, linked into this benchmark only) on asset-project-shaped
+// documents of about 10 KB and 1 MB generated in memory: parsing alone, and
+// parsing followed by a walk that reads every element's name, attributes and
+// text, as the asset loader does. Each run builds and destroys a whole
+// document.
+//
+// Usage: bench_xml [rounds]
 
+#include "bench/harness/Harness.h"
 #include "xml/XML.h"
 
-#include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+#include <tinyxml2.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -67,55 +71,102 @@ std::string MakeAssetProject(std::size_t targetSize)
            "</AssetProject>\r\n";
 }
 
-const std::string& Document(std::size_t size)
+// What a walk reads adds up here, so that no contender can skip it.
+std::size_t g_seen = 0;
+
+const unsigned char* Bytes(const std::string& text)
 {
-    static const std::string small = MakeAssetProject(10 * 1024);
-    static const std::string large = MakeAssetProject(1024 * 1024);
-    return size < 100 * 1024 ? small : large;
+    return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-void Korvex(benchmark::State& state)
+void OursParse(const std::string& text, bool walk)
 {
-    const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
+    XML xml;
+    bench::Require(xml.Parse(Bytes(text), static_cast<unsigned>(text.size())), "XML::Parse");
+    if (!walk)
+        return;
+    for (const XMLElement* e = xml.GetDocumentNode().FirstChild(); e; e = e->NextInDocument())
     {
-        XML xml;
-        if (!xml.Parse(reinterpret_cast<const unsigned char*>(text.data()),
-                       static_cast<unsigned>(text.size())))
-        {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        benchmark::DoNotOptimize(xml.GetDocumentNode().FirstChild());
+        g_seen += e->GetName().size() + e->GetText().size();
+        for (const XMLElement::Attribute& a : e->GetAttributes())
+            g_seen += a.first.size() + a.second.size();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["doc_bytes"] = static_cast<double>(text.size());
 }
 
-void Pugixml(benchmark::State& state)
+void PugiWalk(const pugi::xml_node& node)
 {
-    const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
     {
-        pugi::xml_document document;
-        if (!document.load_buffer(text.data(), text.size()))
-        {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        benchmark::DoNotOptimize(document.first_child());
+        if (child.type() != pugi::node_element)
+            continue;
+        g_seen += std::strlen(child.name()) + std::strlen(child.child_value());
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+            g_seen += std::strlen(a.name()) + std::strlen(a.value());
+        PugiWalk(child);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["doc_bytes"] = static_cast<double>(text.size());
 }
 
-void Sizes(benchmark::internal::Benchmark* bench)
+void PugiParse(const std::string& text, bool walk)
 {
-    bench->Arg(10 * 1024)->Arg(1024 * 1024)->Repetitions(9)->ReportAggregatesOnly(true);
+    pugi::xml_document document;
+    bench::Require(document.load_buffer(text.data(), text.size()), "pugixml load_buffer");
+    if (walk)
+        PugiWalk(document);
 }
 
-BENCHMARK(Korvex)->Apply(Sizes);
-BENCHMARK(Pugixml)->Apply(Sizes);
+void TinyWalk(const tinyxml2::XMLElement* parent)
+{
+    for (const tinyxml2::XMLElement* e = parent->FirstChildElement(); e;
+         e = e->NextSiblingElement())
+    {
+        const char* text = e->GetText();
+        g_seen += std::strlen(e->Name()) + (text ? std::strlen(text) : 0);
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
+            g_seen += std::strlen(a->Name()) + std::strlen(a->Value());
+        TinyWalk(e);
+    }
+}
+
+void TinyParse(const std::string& text, bool walk)
+{
+    tinyxml2::XMLDocument document;
+    bench::Require(document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS,
+                   "tinyxml2 Parse");
+    if (walk)
+        for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e;
+             e = e->NextSiblingElement())
+            TinyWalk(e);
+}
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::KeepFreedMemory();
+    const int rounds = bench::RoundsFromArguments(argc, argv);
+    const bench::Goal halfOfPugi{0.5, ""};
+    const bench::Goal twiceTiny{2.0, ""};
+
+    bench::PrintSection("XML", "XML::Parse of generated asset-project documents against pugixml's "
+                               "load_buffer and tinyxml2's Parse; \"walk\" also reads every "
+                               "element's name, text and attributes. Times per document.");
+    bench::PrintHeader();
+    for (std::size_t size : {std::size_t(1024 * 1024), std::size_t(10 * 1024)})
+    {
+        const std::string text = MakeAssetProject(size);
+        const std::string label = size > 100 * 1024 ? "1 MB" : "10 KB";
+        for (bool walk : {false, true})
+        {
+            const std::string what = label + (walk ? ", parse and walk" : ", parse");
+            const bench::Work ours = [&] { OursParse(text, walk); };
+            bench::PrintRow(what, "pugixml",
+                            bench::Compare(
+                                ours, [&] { PugiParse(text, walk); }, rounds),
+                            halfOfPugi, text.size());
+            bench::PrintRow(what, "tinyxml2",
+                            bench::Compare(
+                                ours, [&] { TinyParse(text, walk); }, rounds),
+                            twiceTiny, text.size());
+        }
+    }
+    return g_seen == 0;
+}
