@@ -25,30 +25,23 @@ std::set<std::string>& IncludedPaths()
 }
 
 // Drops one pair of enclosing quotes, double quotes checked first.
-std::string Unquote(const std::string& text, std::size_t start, std::size_t end)
+std::string_view Unquote(std::string_view text)
 {
-    if (end - start >= 2)
+    if (text.size() >= 2)
     {
         for (char quote : {'"', '\''})
         {
-            if (text[start] == quote && text[end - 1] == quote)
-                return text.substr(start + 1, end - start - 2);
+            if (text.front() == quote && text.back() == quote)
+                return text.substr(1, text.size() - 2);
         }
     }
-    return text.substr(start, end - start);
+    return text;
 }
 
-// Position of ch in [from, last) of text, or npos.
-std::size_t FindBefore(const std::string& text, char ch, std::size_t from, std::size_t last)
+void TrimTrailing(std::string_view& text, char ch)
 {
-    std::size_t found = text.find(ch, from);
-    return found < last ? found : std::string::npos;
-}
-
-void TrimTrailing(std::string& text, char ch)
-{
-    std::size_t keep = text.find_last_not_of(ch);
-    text.erase(keep == std::string::npos ? 0 : keep + 1);
+    while (!text.empty() && text.back() == ch)
+        text.remove_suffix(1);
 }
 
 const unsigned char* FindByte(const unsigned char* from, const unsigned char* end,
@@ -82,7 +75,7 @@ void XML::DiscardParse()
     delete m_root;
     m_root = nullptr;
     m_current = nullptr;
-    m_pending.clear();
+    ClearPending();
     m_keepPending = false;
 }
 
@@ -154,7 +147,6 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
     const unsigned char* tagStart = nullptr;
     bool inTag = false;
     bool inCData = false;
-    std::string tag; // one buffer for every tag of the document
 
     auto fail = [this]
     {
@@ -174,7 +166,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             }
             // Text runs up to the next tag in one piece.
             const unsigned char* next = FindByte(p, end, '<');
-            m_pending.append(reinterpret_cast<const char*>(p), next - p);
+            AddPending(reinterpret_cast<const char*>(p), next - p);
             p = next;
             continue;
         }
@@ -219,16 +211,17 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
         }
         if (*p == '>')
         {
-            tag.assign(reinterpret_cast<const char*>(tagStart), p - tagStart);
+            // The tag is read where it lies in the input, never copied.
+            const std::string_view tag(reinterpret_cast<const char*>(tagStart), p - tagStart);
             inTag = false;
             ++p;
-            if (!ParseTag(tag))
+            if (!ParseTagText(tag))
             {
-                LogMessage("Error parsing tag (%s)", tag.c_str());
+                LogMessage("Error parsing tag (%s)", std::string(tag).c_str());
                 return fail();
             }
             if (!m_keepPending)
-                m_pending.clear();
+                ClearPending();
             continue;
         }
         // Tag text runs up to the next bracket; a '<' only counts before the '>'.
@@ -243,46 +236,82 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
                    std::string(reinterpret_cast<const char*>(tagStart), end - tagStart).c_str());
         return fail();
     }
-    TrimTrailing(m_pending, '\n');
-    TrimTrailing(m_pending, '\r');
-    if (m_current != nullptr || !m_pending.empty() || m_root == nullptr)
+    std::string_view rest = Pending();
+    TrimTrailing(rest, '\n');
+    TrimTrailing(rest, '\r');
+    if (m_current != nullptr || !rest.empty() || m_root == nullptr)
         return fail();
+    ClearPending();
     m_document.AddChild(m_root);
     m_root = nullptr;
     m_current = nullptr;
     return true;
 }
 
-void XML::TidyPending()
+std::string_view XML::Pending() const
 {
-    std::size_t lead = m_pending.find_first_not_of(' ');
-    if (lead == std::string::npos)
+    return m_pendingInInput ? m_pendingRun : std::string_view(m_pending);
+}
+
+void XML::AddPending(const char* text, std::size_t size)
+{
+    if (Pending().empty())
     {
         m_pending.clear();
+        m_pendingRun = std::string_view(text, size);
+        m_pendingInInput = true;
         return;
     }
-    if (lead > 0)
-        m_pending.erase(0, lead);
-    TrimTrailing(m_pending, ' ');
-    TrimTrailing(m_pending, '\n');
-    TrimTrailing(m_pending, '\r');
+    if (m_pendingInInput)
+    {
+        m_pending.assign(m_pendingRun);
+        m_pendingInInput = false;
+    }
+    m_pending.append(text, size);
+}
+
+void XML::ClearPending()
+{
+    m_pending.clear();
+    m_pendingInInput = false;
+}
+
+void XML::TidyPending()
+{
+    std::string_view text = Pending();
+    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+    text.remove_prefix(lead);
+    TrimTrailing(text, ' ');
+    TrimTrailing(text, '\n');
+    TrimTrailing(text, '\r');
+    if (m_pendingInInput)
+    {
+        m_pendingRun = text;
+        return;
+    }
+    m_pending.erase(lead + text.size());
+    m_pending.erase(0, lead);
 }
 
 bool XML::ParseTag(const std::string& tagText)
 {
+    return ParseTagText(tagText);
+}
+
+bool XML::ParseTagText(std::string_view text)
+{
     m_keepPending = false;
-    if (tagText.empty())
+    if (text.empty())
     {
         LogMessage("XML::ParseTag empty tag");
         return false;
     }
-    if (tagText.size() > 2 && tagText.find("!--") != std::string::npos)
+    if (text.size() > 2 && text.find("!--") != std::string_view::npos)
         return true;
     TidyPending();
 
-    // The tag is worked on as the range [first, last) of tagText: huge tags
+    // The tag is worked on as the range [first, last) of its text: huge tags
     // are not copied for trimming a bracket character.
-    const std::string& text = tagText;
     std::size_t first = 0;
     std::size_t last = text.size();
     bool declaration = false;
@@ -321,7 +350,7 @@ bool XML::ParseTag(const std::string& tagText)
             return false;
         }
         m_current->SetCDATA(
-            text.substr(first + CDataOpenLength, last - first - CDataOpenLength - 2));
+            std::string(text.substr(first + CDataOpenLength, last - first - CDataOpenLength - 2)));
         return true;
     }
 
@@ -332,7 +361,7 @@ bool XML::ParseTag(const std::string& tagText)
     if (!declaration && !closes)
         element = std::make_unique<XMLElement>();
     XMLElement& read = element ? *element : local;
-    if (!BuildElement(text, first, last, read))
+    if (!BuildElement(text.substr(first, last - first), read))
         return false;
 
     if (declaration)
@@ -350,9 +379,10 @@ bool XML::ParseTag(const std::string& tagText)
                        read.GetName().c_str());
             return false;
         }
-        if (!m_current->IsCDATA() && m_pending.find_first_not_of(' ') != std::string::npos)
-            m_current->AppendText(XMLElement::DecodeText(m_pending));
-        m_pending.clear();
+        const std::string_view pending = Pending();
+        if (!m_current->IsCDATA() && pending.find_first_not_of(' ') != std::string_view::npos)
+            m_current->AppendDecodedText(pending);
+        ClearPending();
         m_current = m_current->GetParent();
         return true;
     }
@@ -373,8 +403,8 @@ bool XML::ParseTag(const std::string& tagText)
     }
     else
     {
-        m_current->AppendText(XMLElement::DecodeText(m_pending));
-        m_pending.clear();
+        m_current->AppendDecodedText(Pending());
+        ClearPending();
         m_current->AddChild(element.release());
         m_current = added;
     }
@@ -391,58 +421,68 @@ bool XML::ParseTag(const std::string& tagText)
     return true;
 }
 
-bool XML::BuildElement(const std::string& text, std::size_t first, std::size_t last,
-                       XMLElement& element)
+bool XML::BuildElement(std::string_view text, XMLElement& element)
 {
     // Parts are separated by runs of spaces outside quotes; the first part is
-    // the name, every later one an attribute.
-    // Room for the attributes up front ('=' inside values may overcount, hence the cap).
-    auto from = text.begin() + static_cast<std::ptrdiff_t>(first);
-    auto equalsSigns = std::count(from, from + static_cast<std::ptrdiff_t>(last - first), '=');
-    element.m_attributes.reserve(
-        static_cast<std::size_t>(std::min<std::ptrdiff_t>(equalsSigns, 16)));
-    bool named = false;
-    std::size_t partStart = std::string::npos;
-    auto endPart = [&](std::size_t partEnd)
+    // the name, every later one an attribute. The parts are found first, so
+    // that the attribute list is sized once; a quote left open fails only
+    // after the parts before it, as reading them in turn would.
+    m_parts.clear();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    bool quoteOpen = false;
+    while (!quoteOpen)
     {
-        if (!named)
-            element.m_name.assign(text, partStart, partEnd - partStart);
-        else if (!AddAttribute(text, partStart, partEnd, last, element))
-            return false;
-        named = true;
-        partStart = std::string::npos;
-        return true;
-    };
-    for (std::size_t i = first; i < last; ++i)
-    {
-        char c = text[i];
-        if (c == ' ')
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end)
+            break;
+        const char* start = p;
+        while (p < end && *p != ' ')
         {
-            if (partStart != std::string::npos && !endPart(i))
-                return false;
-            continue;
-        }
-        if (partStart == std::string::npos)
-            partStart = i;
-        if (c == '"' || c == '\'')
-        {
+            const char c = *p++;
+            if (c != '"' && c != '\'')
+                continue;
             // Only the same quote character closes; spaces inside belong to the part.
-            i = FindBefore(text, c, i + 1, last);
-            if (i == std::string::npos)
+            while (p < end && *p != c)
+                ++p;
+            if (p == end)
             {
-                LogMessage("Parse error - no closing '\"'");
-                return false;
+                quoteOpen = true;
+                break;
             }
+            ++p;
         }
+        if (!quoteOpen)
+            m_parts.emplace_back(start - begin, p - begin);
     }
-    return partStart == std::string::npos || endPart(last);
+
+    if (!m_parts.empty())
+    {
+        element.m_name.assign(begin + m_parts[0].first, m_parts[0].second - m_parts[0].first);
+        element.m_attributes.reserve(m_parts.size() - 1);
+    }
+    for (std::size_t i = 1; i < m_parts.size(); ++i)
+    {
+        if (!AddAttribute(text, m_parts[i].first, m_parts[i].second, element))
+            return false;
+    }
+    if (quoteOpen)
+    {
+        LogMessage("Parse error - no closing '\"'");
+        return false;
+    }
+    return true;
 }
 
-bool XML::AddAttribute(const std::string& text, std::size_t start, std::size_t end,
-                       std::size_t last, XMLElement& element)
+bool XML::AddAttribute(std::string_view text, std::size_t start, std::size_t end,
+                       XMLElement& element)
 {
-    std::size_t equals = FindBefore(text, '=', start, last);
-    if (equals == std::string::npos)
+    // The first '=' after the part's start, wherever it lies: one beyond the
+    // part (in a later one) is an error of its own.
+    const std::size_t equals = text.find('=', start);
+    if (equals == std::string_view::npos)
     {
         LogMessage("no param set (kein '=') ");
         return false;
@@ -452,10 +492,8 @@ bool XML::AddAttribute(const std::string& text, std::size_t start, std::size_t e
         LogMessage("no param set ('=' zuweit weg)");
         return false;
     }
-    std::string value = Unquote(text, equals + 1, end);
-    if (value.find('&') != std::string::npos)
-        value = DecodeEntities(value);
-    element.SetAttribute(Unquote(text, start, equals), std::move(value));
+    element.AddParsedAttribute(Unquote(text.substr(start, equals - start)),
+                               Unquote(text.substr(equals + 1, end - equals - 1)));
     return true;
 }
 

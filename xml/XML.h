@@ -9,6 +9,8 @@
 #include "xml/XMLElement.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class CStream;
@@ -48,11 +50,16 @@ public:
     const XMLElement& GetDeclarationNode() const { return m_declaration; }
 
 private:
+    bool ParseTagText(std::string_view text);
+    // The text read since the last tag: a run of the input while it is one
+    // piece, copied only when a second piece joins it.
+    std::string_view Pending() const;
+    void AddPending(const char* text, std::size_t size);
+    void ClearPending();
     void TidyPending();
-    // Both work on the range of the tag text up to last.
-    bool BuildElement(const std::string& text, std::size_t first, std::size_t last,
-                      XMLElement& element);
-    bool AddAttribute(const std::string& text, std::size_t start, std::size_t end, std::size_t last,
+    // The tag text between any marks ('/', '?') and the brackets.
+    bool BuildElement(std::string_view text, XMLElement& element);
+    bool AddAttribute(std::string_view text, std::size_t start, std::size_t end,
                       XMLElement& element);
     bool Include(const std::string& path);
     void DiscardParse();
@@ -64,6 +71,10 @@ private:
     XMLElement* m_current = nullptr;
     XMLElement* m_root = nullptr;
     std::string m_pending;
+    std::string_view m_pendingRun;
+    bool m_pendingInInput = false; // the pending text is m_pendingRun, not m_pending
+    // Where the parts of the tag being read begin and end; kept for its room.
+    std::vector<std::pair<std::size_t, std::size_t>> m_parts;
     // Set by a self-closing child tag: the text around it belongs to the
     // enclosing element, so the scanner must not drop it.
     bool m_keepPending = false;

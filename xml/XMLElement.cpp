@@ -2,6 +2,8 @@
 
 #include "foundation/TextHelpers.h"
 
+#include <tuple>
+
 XMLElement::~XMLElement()
 {
     Unlink();
@@ -88,10 +90,35 @@ void XMLElement::SetCDATA(const std::string& text)
     m_cdata = true;
 }
 
-void XMLElement::AppendText(const std::string& text)
+void XMLElement::AppendDecodedText(std::string_view text)
 {
-    m_text += text;
+    DecodeTextInto(m_text, text);
     m_cdata = false;
+}
+
+void XMLElement::AddParsedAttribute(std::string_view name, std::string_view value)
+{
+    const bool decode = value.find('&') != std::string_view::npos;
+    // Lists that have or will get a name index go the way that keeps it.
+    if (m_attributes.size() >= IndexThreshold)
+    {
+        SetAttribute(std::string(name),
+                     decode ? DecodeEntities(std::string(value)) : std::string(value));
+        return;
+    }
+    for (Attribute& attribute : m_attributes)
+    {
+        if (attribute.first == name)
+        {
+            attribute.second = decode ? DecodeEntities(std::string(value)) : std::string(value);
+            return;
+        }
+    }
+    if (decode)
+        m_attributes.emplace_back(std::string(name), DecodeEntities(std::string(value)));
+    else
+        m_attributes.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                                  std::forward_as_tuple(value));
 }
 
 void XMLElement::Unlink()
@@ -232,25 +259,32 @@ XMLElement* XMLElement::Clone(bool deep) const
 std::string XMLElement::DecodeText(const std::string& text)
 {
     std::string out;
-    out.reserve(text.size());
+    DecodeTextInto(out, text);
+    return out;
+}
+
+void XMLElement::DecodeTextInto(std::string& out, std::string_view text)
+{
+    if (text.empty())
+        return;
+    out.reserve(out.size() + text.size());
     std::string piece; // reused, so that entities cost no allocation
     std::size_t pos = 0;
     while (pos < text.size())
     {
         std::size_t amp = text.find('&', pos);
-        if (amp == std::string::npos)
+        if (amp == std::string_view::npos)
         {
-            out.append(text, pos, std::string::npos);
+            out.append(text.substr(pos));
             break;
         }
-        out.append(text, pos, amp - pos);
+        out.append(text.substr(pos, amp - pos));
         // Later '&' before the ';' belong to the same piece.
         std::size_t semi = text.find(';', amp);
-        if (semi == std::string::npos)
+        if (semi == std::string_view::npos)
             break;
-        piece.assign(text, amp, semi - amp + 1);
+        piece.assign(text.substr(amp, semi - amp + 1));
         out += DecodeEntities(piece);
         pos = semi + 1;
     }
-    return out;
 }

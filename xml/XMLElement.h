@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -83,8 +84,13 @@ private:
     static constexpr std::size_t IndexThreshold = 8;
 
     std::size_t FindAttribute(const std::string& name) const;
+    // The reader's SetAttribute: each string is built once, from the tag
+    // text; a value holding '&' goes through DecodeEntities.
+    void AddParsedAttribute(std::string_view name, std::string_view value);
     void Unlink();
-    void AppendText(const std::string& text);
+    // Decodes as DecodeText into the end of the text; clears the CDATA mark.
+    void AppendDecodedText(std::string_view text);
+    static void DecodeTextInto(std::string& out, std::string_view text);
     void CopyOwnData(const XMLElement& other);
     // Pre-order successor that never leaves the subtree below top.
     const XMLElement* NextWithin(const XMLElement* top) const;
