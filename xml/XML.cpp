@@ -3,6 +3,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/Log.h"
 #include "foundation/TextHelpers.h"
+#include "xml/ByteScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,18 +39,43 @@ std::string_view Unquote(std::string_view text)
     return text;
 }
 
+// The bytes that end a run of ordinary ones inside a tag part: the space
+// between parts, the quotes, the '=' of an attribute.
+struct PartMarks
+{
+    bool marks[256] = {};
+    constexpr PartMarks() : marks()
+    {
+        for (unsigned char c : {' ', '"', '\'', '='})
+            marks[c] = true;
+    }
+};
+constexpr PartMarks PartMarkTable;
+
+bool IsPartMark(char c)
+{
+    return PartMarkTable.marks[static_cast<unsigned char>(c)];
+}
+
+// Whether "!--" occurs anywhere in the text.
+bool HasCommentMark(std::string_view text)
+{
+    const char* const end = text.data() + text.size();
+    for (const char* p = ByteScan::Find(text.data(), end, '!'); p != end;
+         p = ByteScan::Find(p + 1, end, '!'))
+    {
+        if (end - p >= 3 && p[1] == '-' && p[2] == '-')
+            return true;
+    }
+    return false;
+}
+
 void TrimTrailing(std::string_view& text, char ch)
 {
     while (!text.empty() && text.back() == ch)
         text.remove_suffix(1);
 }
 
-const unsigned char* FindByte(const unsigned char* from, const unsigned char* end,
-                              unsigned char byte)
-{
-    auto* found = static_cast<const unsigned char*>(std::memchr(from, byte, end - from));
-    return found != nullptr ? found : end;
-}
 } // namespace
 
 XML::XML()
@@ -142,9 +168,10 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
     DiscardParse();
     if (bytes == nullptr)
         count = 0;
-    const unsigned char* const end = bytes + count;
-    const unsigned char* p = bytes;
-    const unsigned char* tagStart = nullptr;
+    const char* const begin = reinterpret_cast<const char*>(bytes);
+    const char* const end = begin + count;
+    const char* p = begin;
+    const char* tagStart = nullptr;
     bool inTag = false;
     bool inCData = false;
 
@@ -165,14 +192,14 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
                 continue;
             }
             // Text runs up to the next tag in one piece.
-            const unsigned char* next = FindByte(p, end, '<');
-            AddPending(reinterpret_cast<const char*>(p), next - p);
+            const char* next = ByteScan::Find(p, end, '<');
+            AddPending(p, next - p);
             p = next;
             continue;
         }
         if (inCData)
         {
-            p = FindByte(p, end, ']');
+            p = ByteScan::Find(p, end, ']');
             if (p + 1 < end && p[1] == ']')
                 inCData = false;
             if (p < end)
@@ -206,13 +233,13 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
         if (*p == '<')
         {
             LogMessage("Parse Error: Tag not closed %s",
-                       std::string(reinterpret_cast<const char*>(tagStart), p - tagStart).c_str());
+                       std::string(tagStart, p - tagStart).c_str());
             return fail();
         }
         if (*p == '>')
         {
             // The tag is read where it lies in the input, never copied.
-            const std::string_view tag(reinterpret_cast<const char*>(tagStart), p - tagStart);
+            const std::string_view tag(tagStart, p - tagStart);
             inTag = false;
             ++p;
             if (!ParseTagText(tag))
@@ -224,16 +251,14 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
                 ClearPending();
             continue;
         }
-        // Tag text runs up to the next bracket; a '<' only counts before the '>'.
-        const unsigned char* close = FindByte(p, end, '>');
-        p = FindByte(p, close, '<');
+        // Tag text runs up to the next bracket; a '<' before the '>' is an error.
+        p = ByteScan::FindEither(p, end, '<', '>');
     }
 
     // A document cut off inside a tag is damaged, not complete.
     if (inTag)
     {
-        LogMessage("Parse Error: Tag not closed %s",
-                   std::string(reinterpret_cast<const char*>(tagStart), end - tagStart).c_str());
+        LogMessage("Parse Error: Tag not closed %s", std::string(tagStart, end - tagStart).c_str());
         return fail();
     }
     std::string_view rest = Pending();
@@ -306,7 +331,7 @@ bool XML::ParseTagText(std::string_view text)
         LogMessage("XML::ParseTag empty tag");
         return false;
     }
-    if (text.size() > 2 && text.find("!--") != std::string_view::npos)
+    if (text.size() > 2 && HasCommentMark(text))
         return true;
     TidyPending();
 
@@ -354,13 +379,14 @@ bool XML::ParseTagText(std::string_view text)
         return true;
     }
 
-    // Only an element that joins the tree needs a heap node; a closing tag or
-    // the declaration is read into a local one.
-    XMLElement local;
+    // Only an element that joins the tree needs a node of its own; a closing
+    // tag or the declaration is read into one kept for that.
     std::unique_ptr<XMLElement> element;
     if (!declaration && !closes)
         element = std::make_unique<XMLElement>();
-    XMLElement& read = element ? *element : local;
+    else
+        m_scratch.ClearOwnData();
+    XMLElement& read = element ? *element : m_scratch;
     if (!BuildElement(text.substr(first, last - first), read))
         return false;
 
@@ -438,15 +464,26 @@ bool XML::BuildElement(std::string_view text, XMLElement& element)
             ++p;
         if (p == end)
             break;
-        const char* start = p;
-        while (p < end && *p != ' ')
+        TagPart part{static_cast<std::size_t>(p - begin), 0, std::string_view::npos};
+        // The '=' is noted on the way while no quote came before it; else
+        // AddAttribute looks for it.
+        bool quoted = false;
+        for (;;)
         {
-            const char c = *p++;
-            if (c != '"' && c != '\'')
-                continue;
-            // Only the same quote character closes; spaces inside belong to the part.
-            while (p < end && *p != c)
+            while (p < end && !IsPartMark(*p))
                 ++p;
+            if (p == end || *p == ' ')
+                break;
+            const char c = *p++;
+            if (c == '=')
+            {
+                if (!quoted && part.equals == std::string_view::npos)
+                    part.equals = p - 1 - begin;
+                continue;
+            }
+            // Only the same quote character closes; spaces inside belong to the part.
+            quoted = true;
+            p = ByteScan::Find(p, end, c);
             if (p == end)
             {
                 quoteOpen = true;
@@ -454,18 +491,19 @@ bool XML::BuildElement(std::string_view text, XMLElement& element)
             }
             ++p;
         }
+        part.end = p - begin;
         if (!quoteOpen)
-            m_parts.emplace_back(start - begin, p - begin);
+            m_parts.push_back(part);
     }
 
     if (!m_parts.empty())
     {
-        element.m_name.assign(begin + m_parts[0].first, m_parts[0].second - m_parts[0].first);
+        element.m_name.assign(begin + m_parts[0].start, m_parts[0].end - m_parts[0].start);
         element.m_attributes.reserve(m_parts.size() - 1);
     }
     for (std::size_t i = 1; i < m_parts.size(); ++i)
     {
-        if (!AddAttribute(text, m_parts[i].first, m_parts[i].second, element))
+        if (!AddAttribute(text, m_parts[i], element))
             return false;
     }
     if (quoteOpen)
@@ -476,24 +514,29 @@ bool XML::BuildElement(std::string_view text, XMLElement& element)
     return true;
 }
 
-bool XML::AddAttribute(std::string_view text, std::size_t start, std::size_t end,
-                       XMLElement& element)
+bool XML::AddAttribute(std::string_view text, const TagPart& part, XMLElement& element)
 {
     // The first '=' after the part's start, wherever it lies: one beyond the
     // part (in a later one) is an error of its own.
-    const std::size_t equals = text.find('=', start);
+    std::size_t equals = part.equals;
     if (equals == std::string_view::npos)
     {
-        LogMessage("no param set (kein '=') ");
-        return false;
+        const char* found =
+            ByteScan::Find(text.data() + part.start, text.data() + text.size(), '=');
+        if (found == text.data() + text.size())
+        {
+            LogMessage("no param set (kein '=') ");
+            return false;
+        }
+        equals = found - text.data();
     }
-    if (equals >= end)
+    if (equals >= part.end)
     {
         LogMessage("no param set ('=' zuweit weg)");
         return false;
     }
-    element.AddParsedAttribute(Unquote(text.substr(start, equals - start)),
-                               Unquote(text.substr(equals + 1, end - equals - 1)));
+    element.AddParsedAttribute(Unquote(text.substr(part.start, equals - part.start)),
+                               Unquote(text.substr(equals + 1, part.end - equals - 1)));
     return true;
 }
 

@@ -59,13 +59,21 @@ private:
     void TidyPending();
     // The tag text between any marks ('/', '?') and the brackets.
     bool BuildElement(std::string_view text, XMLElement& element);
-    bool AddAttribute(std::string_view text, std::size_t start, std::size_t end,
-                      XMLElement& element);
+    // One part of a tag: [start, end) of its text, and its first '=' when
+    // the scan saw it (npos: look for it).
+    struct TagPart
+    {
+        std::size_t start;
+        std::size_t end;
+        std::size_t equals;
+    };
+    bool AddAttribute(std::string_view text, const TagPart& part, XMLElement& element);
     bool Include(const std::string& path);
     void DiscardParse();
 
     XMLElement m_document;
     XMLElement m_declaration;
+    XMLElement m_scratch; // a closing tag or the declaration, while it is read
     // Both null outside a parse; the root is owned here until the parse
     // succeeds and hands it to the document node.
     XMLElement* m_current = nullptr;
@@ -74,7 +82,7 @@ private:
     std::string_view m_pendingRun;
     bool m_pendingInInput = false; // the pending text is m_pendingRun, not m_pending
     // Where the parts of the tag being read begin and end; kept for its room.
-    std::vector<std::pair<std::size_t, std::size_t>> m_parts;
+    std::vector<TagPart> m_parts;
     // Set by a self-closing child tag: the text around it belongs to the
     // enclosing element, so the scanner must not drop it.
     bool m_keepPending = false;

@@ -1,8 +1,104 @@
 #include "xml/XMLElement.h"
 
 #include "foundation/TextHelpers.h"
+#include "xml/ByteScan.h"
 
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <tuple>
+#include <vector>
+
+namespace
+{
+// Blocks of one element each, carved from slabs that are never given back:
+// a parse takes thousands and the document's end returns them all, so the
+// next document finds them on the free list. The pool lives to the end of the
+// process, as elements may (an element can outlive every document).
+class ElementPool
+{
+public:
+    void* Take()
+    {
+        Lock lock(m_busy);
+        if (m_free == nullptr)
+            Grow();
+        Block* block = m_free;
+        m_free = block->next;
+        return block;
+    }
+
+    void Give(void* memory)
+    {
+        Lock lock(m_busy);
+        auto* block = static_cast<Block*>(memory);
+        block->next = m_free;
+        m_free = block;
+    }
+
+private:
+    // The pool is held for a few instructions at a time: a flag that is
+    // spun on costs less than a mutex, and readers on other threads are rare.
+    class Lock
+    {
+    public:
+        explicit Lock(std::atomic_flag& busy) : m_flag(busy)
+        {
+            while (m_flag.test_and_set(std::memory_order_acquire))
+            {
+            }
+        }
+        ~Lock() { m_flag.clear(std::memory_order_release); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::atomic_flag& m_flag;
+    };
+
+    union Block
+    {
+        Block* next;
+        alignas(XMLElement) unsigned char element[sizeof(XMLElement)];
+    };
+    static constexpr std::size_t BlocksPerSlab = 256;
+
+    void Grow()
+    {
+        m_slabs.push_back(std::make_unique<Block[]>(BlocksPerSlab));
+        Block* slab = m_slabs.back().get();
+        for (std::size_t i = 0; i < BlocksPerSlab; ++i)
+        {
+            slab[i].next = m_free;
+            m_free = &slab[i];
+        }
+    }
+
+    std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
+    Block* m_free = nullptr;
+    std::vector<std::unique_ptr<Block[]>> m_slabs;
+};
+
+ElementPool& Pool()
+{
+    // Never destroyed: elements held by process-wide objects may go after it would.
+    static ElementPool* pool = new ElementPool;
+    return *pool;
+}
+} // namespace
+
+void* XMLElement::operator new(std::size_t size)
+{
+    return size == sizeof(XMLElement) ? Pool().Take() : ::operator new(size);
+}
+
+void XMLElement::operator delete(void* block, std::size_t size)
+{
+    if (size == sizeof(XMLElement))
+        Pool().Give(block);
+    else
+        ::operator delete(block);
+}
 
 XMLElement::~XMLElement()
 {
@@ -98,7 +194,7 @@ void XMLElement::AppendDecodedText(std::string_view text)
 
 void XMLElement::AddParsedAttribute(std::string_view name, std::string_view value)
 {
-    const bool decode = value.find('&') != std::string_view::npos;
+    const bool decode = ByteScan::Contains(value.data(), value.data() + value.size(), '&');
     // Lists that have or will get a name index go the way that keeps it.
     if (m_attributes.size() >= IndexThreshold)
     {
@@ -108,7 +204,8 @@ void XMLElement::AddParsedAttribute(std::string_view name, std::string_view valu
     }
     for (Attribute& attribute : m_attributes)
     {
-        if (attribute.first == name)
+        if (attribute.first.size() == name.size() &&
+            std::memcmp(attribute.first.data(), name.data(), name.size()) == 0)
         {
             attribute.second = decode ? DecodeEntities(std::string(value)) : std::string(value);
             return;
@@ -117,8 +214,9 @@ void XMLElement::AddParsedAttribute(std::string_view name, std::string_view valu
     if (decode)
         m_attributes.emplace_back(std::string(name), DecodeEntities(std::string(value)));
     else
-        m_attributes.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
-                                  std::forward_as_tuple(value));
+        m_attributes.emplace_back(std::piecewise_construct,
+                                  std::forward_as_tuple(name.data(), name.size()),
+                                  std::forward_as_tuple(value.data(), value.size()));
 }
 
 void XMLElement::Unlink()
@@ -217,6 +315,15 @@ void XMLElement::CopyOwnData(const XMLElement& other)
     if (other.m_attributeIndex)
         m_attributeIndex =
             std::make_unique<std::unordered_map<std::string, std::size_t>>(*other.m_attributeIndex);
+}
+
+void XMLElement::ClearOwnData()
+{
+    m_name.clear();
+    m_text.clear();
+    m_cdata = false;
+    m_attributes.clear();
+    m_attributeIndex.reset();
 }
 
 void XMLElement::CopyFrom(const XMLElement& other)

@@ -24,6 +24,12 @@ public:
     XMLElement(const XMLElement&) = delete;
     XMLElement& operator=(const XMLElement&) = delete;
 
+    // Elements come from a process-wide pool of blocks of their size (see
+    // XMLElement.cpp), so that a document of thousands costs no thousands of
+    // heap calls; they may still move between documents and outlive them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
 
@@ -92,6 +98,8 @@ private:
     void AppendDecodedText(std::string_view text);
     static void DecodeTextInto(std::string& out, std::string_view text);
     void CopyOwnData(const XMLElement& other);
+    // Name, text, CDATA mark and attributes emptied; the room is kept.
+    void ClearOwnData();
     // Pre-order successor that never leaves the subtree below top.
     const XMLElement* NextWithin(const XMLElement* top) const;
 
