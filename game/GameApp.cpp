@@ -17,12 +17,22 @@
 #include "game/StateParams.h"
 #include "gui/ComponentDisplayer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 namespace
 {
 CGameApp* g_game = nullptr;
+
+// A window that takes no key leaves a player puzzled, so this one goes to
+// stderr as well as to the log.
+void ReportNoInput()
+{
+    LogWarning("CGameApp: no input device; the settings will not be saved");
+    std::fprintf(stderr, "No input plug-in could be loaded from the program folder: no key "
+                         "works; close the window to end the game.\n");
+}
 
 template <class State> void Register(const char* name)
 {
@@ -100,7 +110,7 @@ void CGameApp::LoadPlayerSettings()
     if (input != nullptr)
         m_settings.FillDefaultBindings(*input);
     else
-        LogWarning("CGameApp: no input device; the settings will not be saved");
+        ReportNoInput();
     m_saveSettings = input != nullptr && state != SettingsFileState::Unreadable;
 }
 
@@ -128,8 +138,12 @@ void CGameApp::OnDestroy()
         GetComponentDisplayer()->RemoveListener(this);
         m_listeningToGui = false;
     }
-    if (m_saveSettings)
-        WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings);
+    if (m_saveSettings && !WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings))
+    {
+        // The player finds the old settings at the next start; say why now.
+        std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
+                     GetAppDataPath(SettingsFileName).c_str());
+    }
     CVexelApp2d::OnDestroy();
 }
 

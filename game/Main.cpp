@@ -17,9 +17,10 @@ CGameApp g_app;
 int main()
 {
     // Without a window or a renderer Create says why on stderr, and Run
-    // returns at once.
-    g_app.Create(static_cast<int>(WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME), ScreenWidth,
-                 ScreenHeight, BitsPerPixel, "Ambrel", 0, IconId, 0);
+    // returns at once; the exit status tells a launcher or a script too.
+    const bool created =
+        g_app.Create(static_cast<int>(WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME), ScreenWidth,
+                     ScreenHeight, BitsPerPixel, "Ambrel", 0, IconId, 0);
     g_app.Run();
-    return 0;
+    return created ? 0 : 1;
 }

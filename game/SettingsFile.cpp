@@ -1,18 +1,23 @@
 #include "game/SettingsFile.h"
 
 #include "foundation/ByteBuffer.h"
-#include "foundation/DataChunk.h"
 #include "foundation/FileStream.h"
 #include "foundation/Log.h"
 #include "foundation/MemoryStream.h"
 #include "game/AppSettings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace
 {
+// settings.dat is 50 bytes long. What lies further on is never read as
+// settings, and a file of gigabytes must cost no more than this.
+constexpr unsigned MaxSettingsBytes = 64 * 1024;
+
 // A path we cannot even look at (a folder without search rights) counts as
 // there: better to keep a file we cannot see than to write over it.
 bool MightExist(const std::string& path)
@@ -40,9 +45,14 @@ SettingsFileState ReadSettingsFile(const std::string& path, CAppSettings& settin
         LogWarning("%s cannot be opened; it will not be overwritten at exit", path.c_str());
         return SettingsFileState::Unreadable;
     }
+    const std::uint64_t size = file.GetSize();
+    if (size > MaxSettingsBytes)
+        LogWarning("%s holds %llu bytes; only the first %u are read", path.c_str(),
+                   static_cast<unsigned long long>(size), MaxSettingsBytes);
+    ByteBuffer data(static_cast<unsigned>(std::min<std::uint64_t>(size, MaxSettingsBytes)));
+    const unsigned got = data.IsEmpty() ? 0 : file.ReadBlock(data.GetData(), data.GetSize());
     file.Close();
-
-    ByteBuffer data = ReadFileToBuffer(path.c_str());
+    data.Truncate(got);
     if (data.IsEmpty())
         return SettingsFileState::Missing;
     CMemoryStream stream(data, OPEN_READ);
