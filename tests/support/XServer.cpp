@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 constexpr const char* XvfbProgram = "/usr/bin/Xvfb";
@@ -21,6 +24,20 @@ bool DisplayTaken(int number)
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
     const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
     return access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0;
+}
+
+// Xvfb writes its process id into the display's lock file: the server that
+// answers is ours only when the lock holds our id.
+bool LockHeldBy(int number, pid_t pid)
+{
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    char text[16] = {};
+    FILE* file = std::fopen(lock.c_str(), "r");
+    if (file == nullptr)
+        return false;
+    const bool read = std::fgets(text, sizeof text, file) != nullptr;
+    std::fclose(file);
+    return read && std::atol(text) == pid;
 }
 
 // xprop answers once the server serves clients; its output says whether a
@@ -78,10 +95,16 @@ bool XServer::StartServer(int number, const std::string& screen)
         m_problem = "Xvfb could not be started";
         return false;
     }
-    // Another server may have taken the number meanwhile: Xvfb then ends.
+    // Another server may have taken the number meanwhile: Xvfb then ends,
+    // and the one that answers is the other's.
+    const pid_t pid = m_server.Pid();
     const bool serving = WaitUntil(
-        [&] { return !m_server.IsRunning() || AskRoot(display).exitCode == 0; }, StartDeadline);
-    if (!serving || !m_server.IsRunning())
+        [&] {
+            return !m_server.IsRunning() ||
+                   (LockHeldBy(number, pid) && AskRoot(display).exitCode == 0);
+        },
+        StartDeadline);
+    if (!serving || !m_server.IsRunning() || !LockHeldBy(number, pid))
     {
         m_server.Stop();
         m_problem = "Xvfb did not start on " + display;
