@@ -148,6 +148,35 @@ void FillBars(SDL_Surface* surface, const FrameRect& shown)
         if (bar.w > 0 && bar.h > 0)
             SDL_FillRect(surface, &bar, black);
 }
+
+// One source row drawn pixel for pixel, untinted: the common case of a
+// sprite at its own size. Opaque pixels are chosen without a branch (a loop
+// the compiler vectorises); the few pixels between transparent and opaque, if
+// the row has any, are blended after.
+void CopyRowKeyed(const std::uint8_t* from, int width, std::uint16_t* to)
+{
+    std::uint32_t partial = 0;
+    for (int x = 0; x < width; ++x)
+    {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, sizeof pixel);
+        const std::uint32_t a = pixel >> 24;
+        const std::uint16_t packed =
+            Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        to[x] = a == 255 ? packed : to[x];
+        partial |= static_cast<std::uint32_t>(a != 0) & static_cast<std::uint32_t>(a != 255);
+    }
+    if (partial == 0)
+        return;
+    for (int x = 0; x < width; ++x)
+    {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, sizeof pixel);
+        const std::uint32_t a = pixel >> 24;
+        if (a - 1 < 254)
+            to[x] = Blend(to[x], (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, a);
+    }
+}
 } // namespace
 
 void FillArea(Frame565& frame, const SDL_Rect& area, std::uint32_t argb)
@@ -182,6 +211,8 @@ void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
         scratch.columns[i] = Sampler::Clamp(columns.position, source.w);
     scratch.tinted.resize(static_cast<std::size_t>(source.w));
     scratch.packed.resize(static_cast<std::size_t>(source.w));
+    const bool pixelForPixel = tint == 0xFFFFFFFFu && columns.step == 65536 &&
+                               scratch.columns[width - 1] - scratch.columns[0] == width - 1;
 
     // A source row is tinted once, however many frame rows show it; an
     // opaque one drawn again is a copy of the frame row above.
@@ -192,6 +223,12 @@ void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
     {
         const int row = Sampler::Clamp(rows.position, source.h);
         std::uint16_t* to = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + x0;
+        if (pixelForPixel)
+        {
+            CopyRowKeyed(image.GetPixelAddress(source.x + scratch.columns[0], source.y + row),
+                         width, to);
+            continue;
+        }
         if (row == lastRow && lastOpaque)
         {
             std::memcpy(to, to - frame.stride, sizeof(std::uint16_t) * width);
