@@ -13,6 +13,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define HAVE_WIDE_LOOKUP 1
+#endif
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "16- and 32-bit pixels are little-endian words, read in host order");
 
@@ -168,17 +173,59 @@ void IndexRows(const Job& j, const Value* table, Store store)
     Rows<1, DstBytes>(j, [table, store](const u8* s, u8* d) { store(d, table[*s]); });
 }
 
-// Rows of 8-bit indices into 16-bit pixels, four at a time: one load of four
-// indices and one 64-bit store instead of four of each.
+// Rows of 8-bit indices into 16-bit pixels, 32 at a time where the processor
+// has AVX-512BW: the whole table sits in eight registers of 32 entries each,
+// four two-register permutes look every index up in each quarter of it, and
+// the index's top two bits pick the quarter. Gives how many pixels of each
+// row it converted; the caller does the rest.
+#ifdef HAVE_WIDE_LOOKUP
+__attribute__((target("avx512bw"))) int IndexRows16Wide(const Job& j, const u16* table)
+{
+    __m512i quarter[8];
+    for (int k = 0; k < 8; ++k)
+        quarter[k] = _mm512_loadu_si512(table + 32 * k);
+    const __m512i bit6 = _mm512_set1_epi16(64);
+    const __m512i bit7 = _mm512_set1_epi16(128);
+    const int wide = j.width & ~31;
+    for (int r = 0; r < j.height; ++r)
+    {
+        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        for (int c = 0; c < wide; c += 32)
+        {
+            const __m512i index =
+                _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + c)));
+            const __m512i q0 = _mm512_permutex2var_epi16(quarter[0], index, quarter[1]);
+            const __m512i q1 = _mm512_permutex2var_epi16(quarter[2], index, quarter[3]);
+            const __m512i q2 = _mm512_permutex2var_epi16(quarter[4], index, quarter[5]);
+            const __m512i q3 = _mm512_permutex2var_epi16(quarter[6], index, quarter[7]);
+            const __mmask32 upper = _mm512_test_epi16_mask(index, bit6);
+            const __mmask32 top = _mm512_test_epi16_mask(index, bit7);
+            const __m512i low = _mm512_mask_blend_epi16(upper, q0, q1);
+            const __m512i high = _mm512_mask_blend_epi16(upper, q2, q3);
+            _mm512_storeu_si512(d + 2 * c, _mm512_mask_blend_epi16(top, low, high));
+        }
+    }
+    return wide;
+}
+#endif
+
+// The rest four at a time: one load of four indices and one 64-bit store
+// instead of four of each.
 void IndexRows16(const Job& j, const u16* table)
 {
+    int from = 0;
+#ifdef HAVE_WIDE_LOOKUP
+    if (__builtin_cpu_supports("avx512bw"))
+        from = IndexRows16Wide(j, table);
+#endif
     // Locals, not fields of j: the stores below could alias j for all the compiler knows.
     const int width = j.width;
     for (int r = 0; r < j.height; ++r)
     {
         const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
         u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        int c = 0;
+        int c = from;
         for (; c + 4 <= width; c += 4)
         {
             u32 four = Load32(s + c);
