@@ -210,6 +210,75 @@ __attribute__((target("avx512bw"))) int IndexRows16Wide(const Job& j, const u16*
 }
 #endif
 
+#ifdef HAVE_WIDE_LOOKUP
+__attribute__((target("avx512f"))) int IndexRows32Avx512(const Job& j, const u32* table,
+                                                         bool keepFourthByte)
+{
+    __m512i part[16];
+    for (int k = 0; k < 16; ++k)
+        part[k] = _mm512_loadu_si512(table + 16 * k);
+    const __m512i bit5 = _mm512_set1_epi32(32);
+    const __m512i bit6 = _mm512_set1_epi32(64);
+    const __m512i bit7 = _mm512_set1_epi32(128);
+    const __m512i fourthByte = _mm512_set1_epi32(static_cast<int>(Alpha8));
+    const int wide = j.width & ~15;
+    for (int r = 0; r < j.height; ++r)
+    {
+        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        for (int c = 0; c < wide; c += 16)
+        {
+            const __m512i index = _mm512_maskz_cvtepu8_epi32(
+                0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c)));
+            __m512i found[8];
+            for (int k = 0; k < 8; ++k)
+                found[k] = _mm512_permutex2var_epi32(part[2 * k], index, part[2 * k + 1]);
+            const __mmask16 b5 = _mm512_test_epi32_mask(index, bit5);
+            const __mmask16 b6 = _mm512_test_epi32_mask(index, bit6);
+            const __mmask16 b7 = _mm512_test_epi32_mask(index, bit7);
+            const __m512i low =
+                _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, found[0], found[1]),
+                                        _mm512_mask_blend_epi32(b5, found[2], found[3]));
+            const __m512i high =
+                _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, found[4], found[5]),
+                                        _mm512_mask_blend_epi32(b5, found[6], found[7]));
+            __m512i pixels = _mm512_mask_blend_epi32(b7, low, high);
+            if (keepFourthByte)
+                pixels = _mm512_or_si512(
+                    pixels, _mm512_and_si512(_mm512_loadu_si512(d + 4 * c), fourthByte));
+            _mm512_storeu_si512(d + 4 * c, pixels);
+        }
+    }
+    return wide;
+}
+#endif
+
+// Indices into 32-bit pixels 16 at a time where the processor has AVX-512F:
+// the table in sixteen registers, eight two-register permutes, and the
+// index's bits 5 to 7 choosing among their results. keepFourthByte keeps the
+// target's top byte (the colour-only rule). Gives how many pixels of each row
+// it converted (none without AVX-512F).
+int IndexRows32Wide(const Job& j, const u32* table, bool keepFourthByte)
+{
+#ifdef HAVE_WIDE_LOOKUP
+    if (__builtin_cpu_supports("avx512f"))
+        return IndexRows32Avx512(j, table, keepFourthByte);
+#endif
+    (void)table;
+    (void)keepFourthByte;
+    return 0;
+}
+
+// The job for what is left of each row after its first `done` pixels.
+Job RestOfRows(const Job& j, int done, int dstBytes)
+{
+    Job rest = j;
+    rest.src += done;
+    rest.dst += std::ptrdiff_t(done) * dstBytes;
+    rest.width -= done;
+    return rest;
+}
+
 // The rest four at a time: one load of four indices and one 64-bit store
 // instead of four of each.
 void IndexRows16(const Job& j, const u16* table)
@@ -311,13 +380,13 @@ VECTOR_LOOP void P8To888(const Job& j)
 }
 VECTOR_LOOP void P8ToX888(const Job& j)
 {
-    IndexRows<4>(j, j.colours, PutColour32);
+    IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, j.colours, true), 4), j.colours, PutColour32);
 }
 VECTOR_LOOP void P8ToA888(const Job& j)
 {
     u32 table[256];
     BuildTable(j, 256, table, [](u32 c) { return c | Alpha8; });
-    IndexRows<4>(j, table, Put32);
+    IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, table, false), 4), table, Put32);
 }
 
 // ---- from IF_P4 and IF_P1 (x and y ignored: always from the top-left corner) ----
