@@ -310,17 +310,29 @@ void IndexRows16(const Job& j, const u16* table)
 }
 
 // Rows of packed indices (4 or 1 bits, leftmost pixel in the high bits).
+// `store` writes a whole target pixel. A picture of some size first renders
+// the target pixels of each of the 256 source byte values once; its rows are
+// then one copy per source byte.
 template <int Bits, int DstBytes, class Store, class Value>
 void PackedRows(const Job& j, const Value* table, Store store)
 {
     constexpr int PerByte = 8 / Bits;
+    constexpr int Span = PerByte * DstBytes;
     constexpr u32 Mask = (1u << Bits) - 1;
     const int width = j.width;
+    const bool spans = static_cast<long long>(width) * j.height >= 4096;
+    u8 span[256][Span];
+    for (int value = 0; spans && value < 256; ++value)
+        for (int k = 0; k < PerByte; ++k)
+            store(span[value] + k * DstBytes, table[(value >> (8 - Bits - Bits * k)) & Mask]);
     for (int r = 0; r < j.height; ++r)
     {
         const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
         u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        for (int c = 0; c < width; ++c)
+        int c = 0;
+        for (; spans && c + PerByte <= width; c += PerByte)
+            std::memcpy(d + c * DstBytes, span[s[c / PerByte]], Span);
+        for (; c < width; ++c)
         {
             int shift = 8 - Bits - Bits * (c % PerByte);
             store(d + c * DstBytes, table[(s[c / PerByte] >> shift) & Mask]);
