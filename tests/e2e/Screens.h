@@ -1,0 +1,58 @@
+#pragma once
+// What a screenshot of the game (F3: a 640 x 480 TGA) shows, told by pixels
+// that one screen draws and the others do not: the title's red tiles, the
+// menu entries drawn white when selected, the tinted backdrop of play, the
+// console's magenta lines, the results' texts, the broken heart. Both
+// renderers' screenshots are read alike (the plain one's colours are 16-bit,
+// so colours are compared with room to spare).
+
+#include "tests/support/ChildProcess.h"
+
+#include "imaging/ImageData.h"
+
+#include <memory>
+#include <string>
+
+enum class Screen
+{
+    Unknown,
+    Menu,
+    Options,
+    Play,
+    PlayWithConsole,
+    Results,
+    Ending,
+    GameOver,
+};
+
+const char* ScreenName(Screen screen);
+
+class Screenshot
+{
+public:
+    // Waits until the game has written the whole file, and reads it.
+    static Screenshot WaitFor(const std::string& path, Deadline deadline);
+
+    bool IsValid() const { return m_image != nullptr; }
+    Screen Shows() const;
+    // The menu's selected entry (0 "Play Game", 1 "Options", 2 "Quit"), or -1.
+    int MenuSelection() const;
+    // The options' selected entry (0 ... 7 "Exit"), or -1.
+    int OptionsSelection() const;
+    // The middle of the skin-coloured pixels (the player's face and hands in
+    // play), or (-1, -1) when there are none.
+    std::pair<int, int> SkinCentre() const;
+
+private:
+    struct Box
+    {
+        int left, top, right, bottom;
+    };
+    using ColourTest = bool (*)(int r, int g, int b);
+    bool Passes(int x, int y, ColourTest test) const;
+    // Pixels in the box whose colour passes the test.
+    int Count(const Box& box, ColourTest test) const;
+    int Selected(const int* rows, int count) const;
+
+    std::shared_ptr<ImageData> m_image;
+};

@@ -1,0 +1,178 @@
+// The real program with its real plug-ins on an X server of the test's own,
+// played with real X key events as a player plays it: the menu, the
+// options, a day, the console, quitting; and what a player expects to find
+// at the next start.
+
+#include "tests/e2e/E2e.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/XKeys.h"
+#include "tests/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+class UnderXvfb : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string missing = XServer::MissingPrograms(true);
+        if (!XKeys::Installed())
+            missing += missing.empty() ? "xdotool" : ", xdotool";
+        if (!missing.empty())
+            GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
+        m_server = std::make_unique<XServer>();
+        ASSERT_TRUE(m_server->IsRunning()) << m_server->Problem();
+        m_keys = std::make_unique<XKeys>(m_server->Display());
+        m_folder = OwnProgramFolder(m_run);
+        ASSERT_FALSE(m_folder.empty());
+    }
+
+    // Starts the game and waits until its window has the focus and its
+    // loop runs: the first screenshot shows the menu.
+    void StartGame()
+    {
+        m_shots = 0;
+        ASSERT_TRUE(
+            m_run.Start({m_folder + "/ambrel",
+                         {},
+                         {},
+                         {"DISPLAY=" + m_server->Display(), "SDL_VIDEODRIVER=x11", NoLeakCheck},
+                         ""}));
+        ASSERT_TRUE(m_keys->Activate("Ambrel", StartDeadline)) << m_run.Output();
+        const Screenshot menu = Shoot();
+        ASSERT_EQ(menu.Shows(), Screen::Menu) << m_run.Output();
+        ASSERT_EQ(menu.MenuSelection(), 0);
+    }
+
+    // F3, and the screenshot it wrote into the program folder.
+    Screenshot Shoot()
+    {
+        const std::string path = FreshShotPath(m_folder, ++m_shots);
+        m_keys->Press({"F3"});
+        Screenshot shot = Screenshot::WaitFor(path, ShotDeadline);
+        EXPECT_TRUE(shot.IsValid()) << path << " never came:\n" << m_run.Output();
+        return shot;
+    }
+
+    // From the menu: Escape ends the game, which must end well.
+    void QuitFromTheMenu()
+    {
+        m_keys->Press({"Escape"});
+        EXPECT_EQ(m_run.WaitForExit(ExitDeadline), 0) << m_run.Output();
+    }
+
+    GameRun m_run;
+    std::unique_ptr<XServer> m_server;
+    std::unique_ptr<XKeys> m_keys;
+    std::string m_folder;
+    int m_shots = 0;
+};
+
+TEST_F(UnderXvfb, APlayerChangesTheMusicPlaysADayUsesTheConsoleAndQuits)
+{
+    LogViewerProcess viewer(BuildProgramFile("tracedock"), m_run);
+    ASSERT_TRUE(viewer.Start(StartDeadline));
+    ASSERT_FALSE(std::filesystem::exists(m_run.SettingsFile())) << "a first start";
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+
+    // The options open with "Exit" selected; five times Up reaches the music.
+    m_keys->Press({"Down", "Return", "Up", "Up", "Up", "Up", "Up", "Left"});
+    const Screenshot options = Shoot();
+    EXPECT_EQ(options.Shows(), Screen::Options);
+    EXPECT_EQ(options.OptionsSelection(), 2);
+
+    m_keys->Press({"Escape", "Return"});
+    const Screenshot dayStart = Shoot();
+    ASSERT_EQ(dayStart.Shows(), Screen::Play) << ScreenName(dayStart.Shows());
+    // The player starts at (180, 97), feet down: the face is above that.
+    const auto [startX, startY] = dayStart.SkinCentre();
+    EXPECT_NEAR(startX, 180, 8);
+    EXPECT_NEAR(startY, 80, 16);
+
+    m_keys->Hold("Right", std::chrono::milliseconds(700));
+    m_keys->Press({"Up"});
+    const Screenshot walked = Shoot();
+    EXPECT_EQ(walked.Shows(), Screen::Play);
+    EXPECT_GT(walked.SkinCentre().first, startX + 20) << "the player walked right";
+
+    m_keys->Press({"F11"});
+    m_keys->Type("a=1");
+    m_keys->Press({"Return"});
+    m_keys->Type("set");
+    m_keys->Press({"Return"});
+    EXPECT_EQ(Shoot().Shows(), Screen::PlayWithConsole);
+    m_keys->Press({"F11", "Escape"});
+    QuitFromTheMenu();
+
+    const SavedSettings settings = ReadSavedSettings(m_run.SettingsFile());
+    ASSERT_TRUE(settings.read) << "settings.dat: " << settings.size << " bytes";
+    EXPECT_EQ(settings.size, 50u);
+    EXPECT_EQ(settings.musicVolume, 70);
+    EXPECT_EQ(settings.soundVolume, 100);
+    EXPECT_EQ(settings.bindings, DefaultBindings);
+
+    // The viewer got the program's log lines, the renderer's first among them.
+    ASSERT_EQ(viewer.Stop(), 0);
+    bool rendererLine = false;
+    for (const std::string& message : viewer.Messages())
+        rendererLine = rendererLine || message.rfind("gfxd3d: drawing with", 0) == 0;
+    EXPECT_TRUE(rendererLine) << m_run.Output();
+}
+
+TEST_F(UnderXvfb, UpMovesOnTheMenuAndNeverStartsARebindInTheOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+
+    // Up is also the jump binding, which chooses: it must only move.
+    m_keys->Press({"Up"});
+    const Screenshot menu = Shoot();
+    ASSERT_EQ(menu.Shows(), Screen::Menu) << ScreenName(menu.Shows());
+    EXPECT_EQ(menu.MenuSelection(), 2);
+
+    // From "Exit" Up selects the action key's entry; had it also chosen it,
+    // the x that follows would become the action key.
+    m_keys->Press({"o", "Up", "x"});
+    const Screenshot options = Shoot();
+    EXPECT_EQ(options.Shows(), Screen::Options);
+    EXPECT_EQ(options.OptionsSelection(), 6);
+    m_keys->Press({"Escape"});
+    QuitFromTheMenu();
+
+    EXPECT_EQ(ReadSavedSettings(m_run.SettingsFile()).bindings, DefaultBindings);
+}
+
+TEST_F(UnderXvfb, ChangedKeysAndVolumesAreKeptAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    // The action key becomes x; music up to 90, sound down to 90.
+    m_keys->Press({"o", "Up", "Return", "x", "Up", "Up", "Up", "Up", "Right", "Up", "Left"});
+    EXPECT_EQ(Shoot().OptionsSelection(), 1);
+    m_keys->Press({"Escape"});
+    QuitFromTheMenu();
+
+    SavedSettings expected;
+    expected.bindings = DefaultBindings;
+    expected.bindings[3] = KeyX;
+    const SavedSettings first = ReadSavedSettings(m_run.SettingsFile());
+    EXPECT_EQ(first.bindings, expected.bindings);
+    EXPECT_EQ(first.musicVolume, 90);
+    EXPECT_EQ(first.soundVolume, 90);
+
+    // The next start knows x: it chooses "Options" on the menu.
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    m_keys->Press({"Down", "x"});
+    EXPECT_EQ(Shoot().Shows(), Screen::Options);
+    m_keys->Press({"Escape"});
+    QuitFromTheMenu();
+
+    const SavedSettings second = ReadSavedSettings(m_run.SettingsFile());
+    EXPECT_EQ(second.bindings, expected.bindings);
+    EXPECT_EQ(second.musicVolume, 90);
+    EXPECT_EQ(second.soundVolume, 90);
+}
+} // namespace
