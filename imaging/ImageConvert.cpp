@@ -166,6 +166,49 @@ template <int DstBytes, class Pixel> void Rows24(const Job& j, Pixel pixel)
     }
 }
 
+// 24-bit pixels into 32-bit ones 16 at a time where the processor has
+// AVX-512 VBMI: one byte permute spreads 48 bytes over 16 pixels. The fourth
+// byte becomes 0xFF, or with keepFourthByte stays what the target held (the
+// colour-only rule). Gives how many pixels of each row it converted.
+#ifdef HAVE_WIDE_LOOKUP
+__attribute__((target("avx512vbmi,avx512bw"))) int Rows24To32Avx512(const Job& j,
+                                                                    bool keepFourthByte)
+{
+    alignas(64) u8 order[64];
+    for (int i = 0; i < 64; ++i)
+        order[i] = static_cast<u8>(i % 4 == 3 ? 0 : i / 4 * 3 + i % 4);
+    const __m512i spread = _mm512_load_si512(order);
+    constexpr __mmask64 Colours = 0x7777777777777777ull;
+    constexpr __mmask64 Source = (1ull << 48) - 1;
+    const __m512i fourthByte = _mm512_set1_epi32(static_cast<int>(Alpha8));
+    const int wide = j.width & ~15;
+    for (int r = 0; r < j.height; ++r)
+    {
+        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        for (int c = 0; c < wide; c += 16)
+        {
+            const __m512i colours = _mm512_maskz_permutexvar_epi8(
+                Colours, spread, _mm512_maskz_loadu_epi8(Source, s + 3 * c));
+            const __m512i top = keepFourthByte ? _mm512_loadu_si512(d + 4 * c) : fourthByte;
+            _mm512_storeu_si512(d + 4 * c,
+                                _mm512_or_si512(colours, _mm512_and_si512(top, fourthByte)));
+        }
+    }
+    return wide;
+}
+#endif
+
+int Rows24To32Wide(const Job& j, bool keepFourthByte)
+{
+#ifdef HAVE_WIDE_LOOKUP
+    if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw"))
+        return Rows24To32Avx512(j, keepFourthByte);
+#endif
+    (void)keepFourthByte;
+    return 0;
+}
+
 // Rows of 8-bit indices through a table of finished target pixels.
 template <int DstBytes, class Store, class Value>
 void IndexRows(const Job& j, const Value* table, Store store)
@@ -270,10 +313,10 @@ int IndexRows32Wide(const Job& j, const u32* table, bool keepFourthByte)
 }
 
 // The job for what is left of each row after its first `done` pixels.
-Job RestOfRows(const Job& j, int done, int dstBytes)
+Job RestOfRows(const Job& j, int done, int srcBytes, int dstBytes)
 {
     Job rest = j;
-    rest.src += done;
+    rest.src += std::ptrdiff_t(done) * srcBytes;
     rest.dst += std::ptrdiff_t(done) * dstBytes;
     rest.width -= done;
     return rest;
@@ -392,13 +435,13 @@ VECTOR_LOOP void P8To888(const Job& j)
 }
 VECTOR_LOOP void P8ToX888(const Job& j)
 {
-    IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, j.colours, true), 4), j.colours, PutColour32);
+    IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, j.colours, true), 1, 4), j.colours, PutColour32);
 }
 VECTOR_LOOP void P8ToA888(const Job& j)
 {
     u32 table[256];
     BuildTable(j, 256, table, [](u32 c) { return c | Alpha8; });
-    IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, table, false), 4), table, Put32);
+    IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, table, false), 1, 4), table, Put32);
 }
 
 // ---- from IF_P4 and IF_P1 (x and y ignored: always from the top-left corner) ----
@@ -569,11 +612,13 @@ VECTOR_LOOP void R888To565(const Job& j)
 }
 VECTOR_LOOP void R888ToX888(const Job& j)
 {
-    Rows24<4>(j, [](u32 c, u8* d) { Store32(d, c | Alpha8); });
+    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, false), 3, 4),
+              [](u32 c, u8* d) { Store32(d, c | Alpha8); });
 }
 VECTOR_LOOP void R888ToA888(const Job& j)
 {
-    Rows24<4>(j, [](u32 c, u8* d) { PutColour32(d, c); });
+    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, true), 3, 4),
+              [](u32 c, u8* d) { PutColour32(d, c); });
 }
 VECTOR_LOOP void R888ToA888Key(const Job& j)
 {
