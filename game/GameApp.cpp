@@ -89,6 +89,12 @@ bool CGameApp::OpenGameData(const std::string& assetProject, const std::string& 
     // A copy: the path helper's buffer is overwritten by its next use.
     const std::string projectPath = GetProgramPath("%s", assetProject.c_str());
     bool loaded = GetAssetLoader()->LoadProject(projectPath.c_str());
+    // The game runs on, but with nothing to show: a black window needs a word.
+    if (!loaded)
+        std::fprintf(stderr,
+                     "The asset project %s could not be read (the log says why): the game "
+                     "has no pictures, fonts or sounds.\n",
+                     projectPath.c_str());
     return folderMade && loaded;
 }
 
