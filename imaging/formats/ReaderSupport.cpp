@@ -2,6 +2,7 @@
 
 #include "foundation/FileStream.h"
 #include "foundation/Log.h"
+#include "foundation/MemoryStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +44,32 @@ std::size_t ReadAvailable(CStream& stream, std::uint8_t* dst, std::size_t size)
     }
     return done;
 }
+
+// ReadStoredRows for a stream whose reads are copies from memory: each row is
+// read into its place, the padding behind it into a few bytes of scratch.
+void ReadRowsInPlace(CStream& stream, ImageData& image, std::size_t storedRowBytes,
+                     std::size_t copyBytes, int firstRow, int step)
+{
+    const std::size_t rowBytes = std::min(copyBytes, storedRowBytes);
+    std::uint8_t padding[16];
+    int row = firstRow;
+    for (int done = 0; done < image.GetHeight(); ++done, row += step)
+    {
+        if (ReadAvailable(stream, image.GetRow(row), rowBytes) < rowBytes)
+        {
+            return;
+        }
+        for (std::size_t left = storedRowBytes - rowBytes; left > 0;)
+        {
+            const std::size_t piece = std::min(left, sizeof padding);
+            if (ReadAvailable(stream, padding, piece) < piece)
+            {
+                return;
+            }
+            left -= piece;
+        }
+    }
+}
 } // namespace
 
 std::vector<std::uint8_t> ReadRemaining(CStream& stream, std::uint64_t limit)
@@ -62,14 +89,21 @@ std::vector<std::uint8_t> ReadRemaining(CStream& stream, std::uint64_t limit)
 void ReadStoredRows(CStream& stream, ImageData& image, std::size_t storedRowBytes,
                     std::size_t copyBytes, int firstRow, int step)
 {
-    // A few rows at a time through a small buffer: one read call per chunk,
-    // and no second picture-sized block.
-    constexpr std::size_t ChunkBytes = 64 * 1024;
     const int height = image.GetHeight();
     if (height <= 0 || storedRowBytes == 0)
     {
         return;
     }
+    // Bytes in memory go straight into their rows, one copy each.
+    if (dynamic_cast<CMemoryStream*>(&stream) != nullptr)
+    {
+        ReadRowsInPlace(stream, image, storedRowBytes, copyBytes, firstRow, step);
+        return;
+    }
+    // Any other stream a few rows at a time through a small buffer: one read
+    // call per chunk (a file's row by row would be a system call each), and
+    // no second picture-sized block.
+    constexpr std::size_t ChunkBytes = 64 * 1024;
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, ChunkBytes / storedRowBytes);
     std::vector<std::uint8_t> chunk;
     int row = firstRow;
