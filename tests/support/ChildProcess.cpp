@@ -37,9 +37,15 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
         if (!changed)
             result.push_back(text);
     }
-    for (const std::string& change : changes)
-        if (change.find('=') != std::string::npos)
-            result.push_back(change);
+    // A later change of the same variable wins over an earlier one.
+    for (auto change = changes.begin(); change != changes.end(); ++change)
+    {
+        bool overridden = false;
+        for (auto later = change + 1; later != changes.end(); ++later)
+            overridden = overridden || NameOf(*later) == NameOf(*change);
+        if (!overridden && change->find('=') != std::string::npos)
+            result.push_back(*change);
+    }
     return result;
 }
 
