@@ -199,10 +199,100 @@ __attribute__((target("avx512vbmi,avx512bw"))) int Rows24To32Avx512(const Job& j
 }
 #endif
 
+#ifdef HAVE_WIDE_LOOKUP
+// 32-bit colours (0x??RRGGBB, 16 at a time in `colours`) stored as 48 bytes of
+// 24-bit pixels: one byte permute drops every fourth byte.
+__attribute__((target("avx512vbmi,avx512bw"))) inline void Store48(u8* d, __m512i colours)
+{
+    alignas(64) static const u8 order[64] = {
+        0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
+        29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
+        58, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+    constexpr __mmask64 Target = (1ull << 48) - 1;
+    _mm512_mask_storeu_epi8(
+        d, Target, _mm512_maskz_permutexvar_epi8(~__mmask64(0), _mm512_load_si512(order), colours));
+}
+
+// 32-bit pixels into 24-bit ones 16 at a time (AVX-512 VBMI).
+__attribute__((target("avx512vbmi,avx512bw"))) int Rows32To24Avx512(const Job& j)
+{
+    const int wide = j.width & ~15;
+    for (int r = 0; r < j.height; ++r)
+    {
+        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        for (int c = 0; c < wide; c += 16)
+            Store48(d + 3 * c, _mm512_loadu_si512(s + 4 * c));
+    }
+    return wide;
+}
+
+// The 5-bit channel at `shift` of 16 pixels widened as Expand5 does.
+__attribute__((target("avx512f"))) inline __m512i Widen5(__m512i pixels, int shift, __m512i five,
+                                                         __m512i scale)
+{
+    const __m512i c5 = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, pixels, shift), five);
+    return _mm512_maskz_srli_epi32(0xFFFF, _mm512_mullo_epi32(c5, scale), 7);
+}
+
+// X1R5G5B5 pixels into 24-bit ones 16 at a time (AVX-512 VBMI): each channel
+// widened as From555 does, (c5 * 1053) >> 7.
+__attribute__((target("avx512vbmi,avx512bw"))) int Rows555To24Avx512(const Job& j)
+{
+    const __m512i five = _mm512_set1_epi32(0x1F);
+    const __m512i scale = _mm512_set1_epi32(1053);
+    const int wide = j.width & ~15;
+    for (int r = 0; r < j.height; ++r)
+    {
+        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        for (int c = 0; c < wide; c += 16)
+        {
+            const __m512i p = _mm512_maskz_cvtepu16_epi32(
+                0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * c)));
+            const __m512i colours = _mm512_or_si512(
+                _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, Widen5(p, 10, five, scale), 16),
+                                _mm512_maskz_slli_epi32(0xFFFF, Widen5(p, 5, five, scale), 8)),
+                Widen5(p, 0, five, scale));
+            Store48(d + 3 * c, colours);
+        }
+    }
+    return wide;
+}
+#endif
+
+// Whether the byte-permute loops above can run here.
+bool HasByteShuffles()
+{
+#ifdef HAVE_WIDE_LOOKUP
+    return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
+// How many pixels of each row the wide loops above converted (none where the
+// processor lacks AVX-512 VBMI); the caller does the rest.
+int Rows32To24Wide(const Job& j)
+{
+#ifdef HAVE_WIDE_LOOKUP
+    if (HasByteShuffles())
+        return Rows32To24Avx512(j);
+#endif
+    return 0;
+}
+int Rows555To24Wide(const Job& j)
+{
+#ifdef HAVE_WIDE_LOOKUP
+    if (HasByteShuffles())
+        return Rows555To24Avx512(j);
+#endif
+    return 0;
+}
 int Rows24To32Wide(const Job& j, bool keepFourthByte)
 {
 #ifdef HAVE_WIDE_LOOKUP
-    if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw"))
+    if (HasByteShuffles())
         return Rows24To32Avx512(j, keepFourthByte);
 #endif
     (void)keepFourthByte;
@@ -543,7 +633,8 @@ VECTOR_LOOP void X1555To565(const Job& j)
 }
 VECTOR_LOOP void X1555To888(const Job& j)
 {
-    Rows<2, 3>(j, [](const u8* s, u8* d) { Store24(d, From555(Load16(s))); });
+    Rows<2, 3>(RestOfRows(j, Rows555To24Wide(j), 2, 3),
+               [](const u8* s, u8* d) { Store24(d, From555(Load16(s))); });
 }
 VECTOR_LOOP void X1555ToX888(const Job& j)
 {
@@ -651,7 +742,8 @@ VECTOR_LOOP void C32To565(const Job& j)
 }
 VECTOR_LOOP void C32To888(const Job& j)
 {
-    Rows<4, 3>(j, [](const u8* s, u8* d) { Store24(d, Load32(s)); });
+    Rows<4, 3>(RestOfRows(j, Rows32To24Wide(j), 4, 3),
+               [](const u8* s, u8* d) { Store24(d, Load32(s)); });
 }
 VECTOR_LOOP void X888ToA888(const Job& j)
 {
