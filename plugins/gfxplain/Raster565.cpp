@@ -153,6 +153,9 @@ void FillBars(SDL_Surface* surface, const FrameRect& shown)
 // sprite at its own size. Opaque pixels are chosen without a branch (a loop
 // the compiler vectorises); the few pixels between transparent and opaque, if
 // the row has any, are blended after.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
 void CopyRowKeyed(const std::uint8_t* from, int width, std::uint16_t* to)
 {
     std::uint32_t partial = 0;
@@ -205,30 +208,38 @@ void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
     if (x0 >= x1 || y0 >= y1)
         return;
     const int width = x1 - x0;
-    scratch.columns.resize(static_cast<std::size_t>(width));
     Sampler columns(x0, target.x, target.w, source.w);
+    Sampler rows(y0, target.y, target.h, source.h);
+    std::uint16_t* const topLeft =
+        frame.pixels + static_cast<std::ptrdiff_t>(y0) * frame.stride + x0;
+
+    // Untinted at its own size and inside the image: straight from the image.
+    const std::int64_t firstColumn = columns.position >> 16;
+    if (tint == 0xFFFFFFFFu && columns.step == 65536 && firstColumn >= 0 &&
+        firstColumn + width <= source.w)
+    {
+        std::uint16_t* to = topLeft;
+        for (int y = y0; y < y1; ++y, rows.position += rows.step, to += frame.stride)
+            CopyRowKeyed(image.GetPixelAddress(source.x + static_cast<int>(firstColumn),
+                                               source.y + Sampler::Clamp(rows.position, source.h)),
+                         width, to);
+        return;
+    }
+
+    scratch.columns.resize(static_cast<std::size_t>(width));
     for (int i = 0; i < width; ++i, columns.position += columns.step)
         scratch.columns[i] = Sampler::Clamp(columns.position, source.w);
     scratch.tinted.resize(static_cast<std::size_t>(source.w));
     scratch.packed.resize(static_cast<std::size_t>(source.w));
-    const bool pixelForPixel = tint == 0xFFFFFFFFu && columns.step == 65536 &&
-                               scratch.columns[width - 1] - scratch.columns[0] == width - 1;
 
     // A source row is tinted once, however many frame rows show it; an
     // opaque one drawn again is a copy of the frame row above.
     int lastRow = -1;
     bool lastOpaque = false;
-    Sampler rows(y0, target.y, target.h, source.h);
-    for (int y = y0; y < y1; ++y, rows.position += rows.step)
+    std::uint16_t* to = topLeft;
+    for (int y = y0; y < y1; ++y, rows.position += rows.step, to += frame.stride)
     {
         const int row = Sampler::Clamp(rows.position, source.h);
-        std::uint16_t* to = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + x0;
-        if (pixelForPixel)
-        {
-            CopyRowKeyed(image.GetPixelAddress(source.x + scratch.columns[0], source.y + row),
-                         width, to);
-            continue;
-        }
         if (row == lastRow && lastOpaque)
         {
             std::memcpy(to, to - frame.stride, sizeof(std::uint16_t) * width);
