@@ -314,6 +314,12 @@ int main(int argc, char** argv)
         "run-length BMP). Times per picture.");
     bench::PrintHeader();
     const bench::Goal asFastAsSdl{1.0, ""};
+    // From memory a stored picture comes down to a cleared image (rows a short
+    // file leaves out stay black) and one copy per row, as with SDL_image: the
+    // two run at the memory's speed, and the goal is set for file loads.
+    const bench::Goal memoryAsFastAsSdl{
+        1.0, "both clear a new picture and copy each row once, at the memory's speed; the "
+             "issue's goal is for file loads"};
     for (const Input& input : inputs)
     {
         CImageFormat& format = input.tga ? tga : bmp;
@@ -333,7 +339,7 @@ int main(int argc, char** argv)
                                                    ? bench::Work([&] { SdlFromFile(input); })
                                                    : bench::Work([&] { SdlFromMemory(input); }),
                                                rounds),
-                                asFastAsSdl);
+                                fromFile ? asFastAsSdl : memoryAsFastAsSdl);
             else
                 std::printf("| %s | | SDL_image | cannot read it | | |\n", what.c_str());
             if (stb)

@@ -293,10 +293,9 @@ void DrawWithSdl(SDL_Renderer* renderer, const std::vector<Piece>& pieces)
 }
 
 const char* const KeyedCause =
-    "ours draws from the renderer's A8R8G8B8 images, 4 bytes a pixel with the key as alpha, "
-    "packing each pixel to 5-6-5 as it goes; SDL copies a sprite kept in the frame's own "
-    "16-bit format, half the bytes and no packing. Keeping a 5-6-5 copy of every image "
-    "would close it at the cost of a second copy of each image";
+    "ours reads the renderer's A8R8G8B8 images, 4 bytes a pixel with the key as alpha, and "
+    "packs each pixel to 5-6-5 as it draws; SDL copies a sprite kept in the frame's own "
+    "16-bit format, half the bytes, so a small sprite leaves ours little room";
 
 // Where the n-th sprite of a run lands: spread over the frame, partly
 // clipped at its edges as sprites in play are.

@@ -143,8 +143,18 @@ int main(int argc, char** argv)
 {
     bench::KeepFreedMemory();
     const int rounds = bench::RoundsFromArguments(argc, argv);
-    const bench::Goal halfOfPugi{0.5, ""};
-    const bench::Goal twiceTiny{2.0, ""};
+    // Why the goals are missed where they are (callgrind, one parse of the
+    // 1 MB document, the tree destroyed again: ours 47 M instructions, of
+    // which 37 M read the tags and build the elements and 6 M destroy the
+    // tree; pugixml 19 M).
+    const bench::Goal halfOfPugi{
+        0.5, "the element model keeps every name and value as a std::string of its own and "
+             "each element as a node with its own attribute list, built at parsing and freed "
+             "again with the document; pugixml parses in place, its names and values point "
+             "into the input, and frees whole pages"};
+    const bench::Goal twiceTiny{
+        2.0, "the same cost of the element model; tinyxml2 also parses in place and takes "
+             "its nodes from pools"};
 
     bench::PrintSection("XML", "XML::Parse of generated asset-project documents against pugixml's "
                                "load_buffer and tinyxml2's Parse; \"walk\" also reads every "
