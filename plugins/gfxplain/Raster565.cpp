@@ -153,10 +153,8 @@ void FillBars(SDL_Surface* surface, const FrameRect& shown)
 // sprite at its own size. Opaque pixels are chosen without a branch (a loop
 // the compiler vectorises); the few pixels between transparent and opaque, if
 // the row has any, are blended after.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-void CopyRowKeyed(const std::uint8_t* from, int width, std::uint16_t* to)
+inline __attribute__((always_inline)) void CopyRowKeyed(const std::uint8_t* from, int width,
+                                                        std::uint16_t* to)
 {
     std::uint32_t partial = 0;
     for (int x = 0; x < width; ++x)
@@ -179,6 +177,19 @@ void CopyRowKeyed(const std::uint8_t* from, int width, std::uint16_t* to)
         if (a - 1 < 254)
             to[x] = Blend(to[x], (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, a);
     }
+}
+
+// `rows` such rows, each `fromPitch` bytes on in the image and `toStride`
+// pixels on in the frame. Built for AVX2 and AVX-512 as well, chosen once per
+// call at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+void CopyRowsKeyed(const std::uint8_t* from, int fromPitch, int width, int rows, std::uint16_t* to,
+                   int toStride)
+{
+    for (int y = 0; y < rows; ++y, from += fromPitch, to += toStride)
+        CopyRowKeyed(from, width, to);
 }
 } // namespace
 
@@ -218,11 +229,19 @@ void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
     if (tint == 0xFFFFFFFFu && columns.step == 65536 && firstColumn >= 0 &&
         firstColumn + width <= source.w)
     {
+        const int x = source.x + static_cast<int>(firstColumn);
+        const std::int64_t firstRow = rows.position >> 16;
+        if (rows.step == 65536 && firstRow >= 0 && firstRow + (y1 - y0) <= source.h)
+        {
+            CopyRowsKeyed(image.GetPixelAddress(x, source.y + static_cast<int>(firstRow)),
+                          image.GetPitch(), width, y1 - y0, topLeft, frame.stride);
+            return;
+        }
         std::uint16_t* to = topLeft;
         for (int y = y0; y < y1; ++y, rows.position += rows.step, to += frame.stride)
-            CopyRowKeyed(image.GetPixelAddress(source.x + static_cast<int>(firstColumn),
-                                               source.y + Sampler::Clamp(rows.position, source.h)),
-                         width, to);
+            CopyRowsKeyed(
+                image.GetPixelAddress(x, source.y + Sampler::Clamp(rows.position, source.h)), 0,
+                width, 1, to, 0);
         return;
     }
 
