@@ -39,9 +39,10 @@ bool IsRunLength(unsigned imageType)
     return imageType == 9 || imageType == 10 || imageType == 11;
 }
 
-// Reads a colour map of `length` entries into the palette from `first` on.
-// 15/16-bit entries are 5-5-5, 32-bit ones carry an alpha byte we drop; any
-// other entry size is read as blue, green, red.
+// Reads a colour map of `length` entries into the palette from `first` on,
+// as far as the stream holds them. 15/16-bit entries are 5-5-5, 32-bit ones
+// carry an alpha byte we drop; any other entry size is read as blue, green,
+// red.
 void ReadColorMap(CStream& stream, Palette& palette, unsigned first, unsigned length,
                   unsigned entryBits)
 {
@@ -68,6 +69,13 @@ void ReadColorMap(CStream& stream, Palette& palette, unsigned first, unsigned le
             }
         }
         palette.SetColor(first + k, red, green, blue);
+        // The entries a file does not hold would be black, as the palette
+        // is already; a header that claims 65535 of them must not cost a
+        // log line and a look for the log viewer each.
+        if (stream.IsEOF())
+        {
+            return;
+        }
     }
 }
 

@@ -180,6 +180,24 @@ TEST_F(FormatTGATest, ColourMapReachingPastIndex255Loads)
               std::vector<std::string>{"Palette::SetColor Index out of bounds (256>256)\n"});
 }
 
+TEST_F(FormatTGATest, ColourMapCutShortByTheFileEndsThereWithoutALogLinePerMissingEntry)
+{
+    // 65535 entries claimed from 250 on; the file ends inside the second.
+    TgaLayout layout{1, 8, 1, 1, 0, 1, 250, 65535, 24, {}, {1, 2, 3, 4}, {}};
+    LogCapture log;
+    auto image = Load(MakeTga(layout));
+    ASSERT_TRUE(image);
+    const Palette* palette = image->GetPalette();
+    ASSERT_TRUE(palette);
+    EXPECT_EQ((Bytes{palette->GetRed(250), palette->GetGreen(250), palette->GetBlue(250)}),
+              (Bytes{3, 2, 1}));
+    EXPECT_EQ((Bytes{palette->GetRed(251), palette->GetGreen(251), palette->GetBlue(251)}),
+              (Bytes{0, 0, 4}));
+    EXPECT_EQ((Bytes{palette->GetRed(255), palette->GetGreen(255), palette->GetBlue(255)}),
+              (Bytes{0, 0, 0}));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " lines";
+}
+
 TEST_F(FormatTGATest, RunLengthColourMappedPixelsAreDecoded)
 {
     TgaLayout layout{9, 8, 3, 1, 0, 1, 0, 1, 24, {}, {0x81, 0x81, 0x81}, {0x81, 0, 0x00, 0x81}};
