@@ -420,7 +420,10 @@ int main(int argc, char** argv)
             "the whole process's CPU (music decoding and the audio thread included) over 10 s "
             "idle on the title menu and over the first 10 s of play, and a frame's work (time "
             "between two shown frames less the pacing sleep) over a minute of play, the player "
-            "running and jumping (xdotool).");
+            "running and jumping (xdotool). Times are on the clock; beside them stands the "
+            "processor time the process (start-up) or its main thread (one frame) spent, which "
+            "the load of the machine does not stretch. The game runs with glibc malloc's "
+            "defaults.");
     std::printf("| what | figure | goal | |\n|---|---|---|---|\n");
     const double startMedian = Median(startUp);
     bench::PrintPlainRow("start-up to the first menu frame, plain renderer, headless",

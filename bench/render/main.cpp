@@ -401,7 +401,11 @@ int main(int argc, char** argv)
             "software renderer (SDL_CreateSoftwareRenderer on an R5G6B5 surface, SDL_RenderCopyF, "
             "blending, colour and alpha modulation) drawing the same pieces from the same "
             "A8R8G8B8 images, the game's art and font, into a 640 x 480 R5G6B5 frame; times per "
-            "frame. Colour-keyed sprites: ours blits the A8R8G8B8 image whose key became "
+            "frame. The scene is the play state's: the background scaled over the frame and "
+            "tinted, eight belts, the heart parts on them, the floor's 61 objects (six "
+            "machines, 51 platforms as fills, three walls that draw nothing, the player) and "
+            "the HUD's texts, in 60 frames that each move what moves in play. Colour-keyed "
+            "sprites: ours blits the A8R8G8B8 image whose key became "
             "alpha, as the renderer does; SDL_BlitSurface blits the sprite converted to R5G6B5 "
             "with magenta as its colour key (its fastest form), once plain and once "
             "run-length encoded (SDL_RLEACCEL); times per 100 sprites.");
