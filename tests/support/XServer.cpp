@@ -17,6 +17,8 @@ constexpr int FirstDisplay = 40;
 constexpr int DisplayRange = 400;
 constexpr int Attempts = 20;
 
+constexpr int WindowManagerAttempts = 3;
+
 constexpr auto StartDeadline = std::chrono::seconds(30);
 
 bool DisplayTaken(int number)
@@ -116,23 +118,27 @@ bool XServer::StartServer(int number, const std::string& screen)
 
 bool XServer::StartWindowManager()
 {
-    if (!m_windowManager.Start(
-            {{WindowManagerProgram, "--sm-disable"}, {"DISPLAY=" + m_display}, "", ""}))
+    // openbox started beside another one (tests running side by side) now
+    // and then ends at once; a second try gets it going.
+    for (int attempt = 0; attempt < WindowManagerAttempts; ++attempt)
     {
-        m_problem = "openbox could not be started";
-        return false;
-    }
-    const bool announced = WaitUntil(
-        [&]
+        if (!m_windowManager.Start(
+                {{WindowManagerProgram, "--sm-disable"}, {"DISPLAY=" + m_display}, "", ""}))
         {
-            return !m_windowManager.IsRunning() ||
-                   AskRoot(m_display).output.find("window id") != std::string::npos;
-        },
-        StartDeadline);
-    if (!announced || !m_windowManager.IsRunning())
-    {
-        m_problem = "openbox did not start on " + m_display;
-        return false;
+            m_problem = "openbox could not be started";
+            return false;
+        }
+        const bool announced = WaitUntil(
+            [&]
+            {
+                return !m_windowManager.IsRunning() ||
+                       AskRoot(m_display).output.find("window id") != std::string::npos;
+            },
+            StartDeadline);
+        if (announced && m_windowManager.IsRunning())
+            return true;
+        m_windowManager.Stop();
     }
-    return true;
+    m_problem = "openbox did not start on " + m_display;
+    return false;
 }

@@ -15,6 +15,9 @@ public:
     struct Options
     {
         std::string screen = "1024x768x24";
+        // openbox now and then leaves a window unmapped that it was asked to
+        // map, and SDL waits for the map without end: ask for it only where
+        // a test needs a window manager.
         bool windowManager = true;
     };
 
