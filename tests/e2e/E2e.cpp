@@ -1,5 +1,10 @@
 #include "tests/e2e/E2e.h"
 
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/XKeys.h"
+
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace
@@ -12,6 +17,22 @@ std::uint32_t Little(const Bytes& bytes, std::size_t at, int size)
     return value;
 }
 } // namespace
+
+XServer::Options BareServer()
+{
+    XServer::Options options;
+    options.windowManager = false;
+    return options;
+}
+
+std::string MissingForXvfb()
+{
+    std::string missing = XServer::MissingPrograms(false);
+    for (const char* program : {XKeys::Program, ScreenGrabProgram})
+        if (access(program, X_OK) != 0)
+            missing += std::string(missing.empty() ? "" : ", ") + program;
+    return missing;
+}
 
 std::string BuildProgramFile(const std::string& name)
 {

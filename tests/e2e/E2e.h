@@ -8,6 +8,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/XServer.h"
 
 #include <map>
 #include <string>
@@ -39,6 +40,16 @@ struct SavedSettings
     int musicVolume = -1;
 };
 SavedSettings ReadSavedSettings(const std::string& path);
+
+// The X server of the runs under Xvfb: no window manager. openbox now and
+// then leaves a window it was asked to map unmapped, and SDL waits for the
+// map forever; without one, the window is mapped at once, and xdotool gives
+// it the focus.
+XServer::Options BareServer();
+
+// The programs the runs under Xvfb need that are not there (Xvfb, xprop,
+// xdotool, ImageMagick's import), for a test to skip naming them.
+std::string MissingForXvfb();
 
 // The key codes of the default bindings and of the key the tests bind.
 inline const std::map<int, int> DefaultBindings = {{0, 203}, {1, 205}, {2, 200}, {3, 29}};

@@ -114,9 +114,7 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
 
 TEST_F(Installed, RunsFromAnyFolderAndKeepsScreenshotsInTheSaveFolder)
 {
-    std::string missing = XServer::MissingPrograms(true);
-    if (!XKeys::Installed())
-        missing += missing.empty() ? "xdotool" : ", xdotool";
+    const std::string missing = MissingForXvfb();
     if (!missing.empty())
         GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
 
@@ -147,13 +145,14 @@ TEST_F(Installed, RunsFromAnyFolderAndKeepsScreenshotsInTheSaveFolder)
     probe.insert(probe.end(), {"/usr/bin/test", "-w", m_program});
     ASSERT_NE(RunProgram(probe).exitCode, 0) << "the program folder must not be writable";
 
-    XServer server;
+    XServer server(BareServer());
     ASSERT_TRUE(server.IsRunning()) << server.Problem();
     XKeys keys(server.Display());
     start.environment = {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "HOME=" + elsewhere,
                          NoLeakCheck};
     ASSERT_TRUE(run.Start(start));
-    ASSERT_TRUE(keys.Activate("Ambrel", StartDeadline)) << run.Output();
+    ASSERT_TRUE(keys.Focus("Ambrel", StartDeadline)) << run.Output();
+    ASSERT_TRUE(WaitForTitleOnScreen(server.Display(), StartDeadline)) << run.Output();
     keys.Press({"F3"});
     const std::string saved = run.SaveFolder() + "/shot1.tga";
     EXPECT_EQ(Screenshot::WaitFor(saved, ShotDeadline).Shows(), Screen::Menu) << run.Output();

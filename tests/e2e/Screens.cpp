@@ -1,6 +1,7 @@
 #include "tests/e2e/Screens.h"
 
 #include "imaging/ImageLoader.h"
+#include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +10,8 @@ namespace
 constexpr int Width = 640;
 constexpr int Height = 480;
 constexpr int TextHeight = 16;
+// The title's red tiles cover more pixels than this.
+constexpr int TitleRedPixels = 2000;
 
 // The rows the menus draw their entries at (the text's top).
 constexpr int MenuRows[] = {390, 420, 450};
@@ -83,6 +86,27 @@ const char* ScreenName(Screen screen)
     default:
         return "nothing known";
     }
+}
+
+bool WaitForTitleOnScreen(const std::string& display, Deadline deadline)
+{
+    TempFolder folder;
+    const std::string grab = folder.File("screen.rgb");
+    return WaitUntil(
+        [&]
+        {
+            const ProgramResult result =
+                RunProgram({ScreenGrabProgram, "-display", display, "-window", "root", "-depth",
+                            "8", "rgb:" + grab});
+            if (result.exitCode != 0)
+                return false;
+            const Bytes pixels = ReadFileBytes(grab);
+            int red = 0;
+            for (std::size_t at = 0; at + 2 < pixels.size(); at += 3)
+                red += IsTitleRed(pixels[at], pixels[at + 1], pixels[at + 2]) ? 1 : 0;
+            return red > TitleRedPixels;
+        },
+        deadline);
 }
 
 Screenshot Screenshot::WaitFor(const std::string& path, Deadline deadline)
@@ -160,7 +184,7 @@ Screen Screenshot::Shows() const
     // The other screens are drawn on black.
     if (Count({0, 0, Width, Height}, IsLit) > all / 5)
         return Screen::Unknown;
-    if (Count({147, 30, 495, 105}, IsTitleRed) > 2000)
+    if (Count({147, 30, 495, 105}, IsTitleRed) > TitleRedPixels)
         return Screen::Menu;
     const bool wellDone = Count({270, 180, 370, 180 + TextHeight}, IsWhite) > 50;
     if (wellDone)

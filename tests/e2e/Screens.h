@@ -27,6 +27,14 @@ enum class Screen
 
 const char* ScreenName(Screen screen);
 
+// ImageMagick's import, which reads an X server's screen.
+inline constexpr const char* ScreenGrabProgram = "/usr/bin/import";
+
+// Waits until the X server's screen shows the title menu's red tiles. The
+// window takes the focus while the game still loads its plug-ins, and keys
+// pressed then are lost; once the menu is drawn, the input device is there.
+bool WaitForTitleOnScreen(const std::string& display, Deadline deadline);
+
 class Screenshot
 {
 public:

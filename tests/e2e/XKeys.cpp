@@ -1,21 +1,14 @@
 #include "tests/e2e/XKeys.h"
 
-#include <unistd.h>
-
 #include <thread>
 
 namespace
 {
-constexpr const char* Xdotool = "/usr/bin/xdotool";
+constexpr const char* Xdotool = XKeys::Program;
 constexpr const char* KeyGapMs = "250";
 // How long one xdotool command may take while the window is being found.
 constexpr auto Step = std::chrono::seconds(10);
 } // namespace
-
-bool XKeys::Installed()
-{
-    return access(Xdotool, X_OK) == 0;
-}
 
 bool XKeys::Run(std::vector<std::string> arguments, Deadline deadline)
 {
@@ -23,10 +16,10 @@ bool XKeys::Run(std::vector<std::string> arguments, Deadline deadline)
     return RunProgram(arguments, {"DISPLAY=" + m_display}, deadline).exitCode == 0;
 }
 
-bool XKeys::Activate(const std::string& title, Deadline deadline)
+bool XKeys::Focus(const std::string& title, Deadline deadline)
 {
-    // The window may be found before it can take the focus (a slow start,
-    // the window manager still framing it): try again until the deadline.
+    // The window may be found before it can take the focus (a slow start):
+    // try again until the deadline.
     const std::vector<std::string> search = {Xdotool, "search", "--onlyvisible", "--name",
                                              "^" + title + "$"};
     const std::vector<std::string> environment = {"DISPLAY=" + m_display};
@@ -37,7 +30,7 @@ bool XKeys::Activate(const std::string& title, Deadline deadline)
             const std::string window = found.output.substr(0, found.output.find('\n'));
             if (found.exitCode != 0 || window.empty())
                 return false;
-            RunProgram({Xdotool, "windowactivate", "--sync", window}, environment, Step);
+            RunProgram({Xdotool, "windowfocus", "--sync", window}, environment, Step);
             const ProgramResult focus = RunProgram({Xdotool, "getwindowfocus"}, environment, Step);
             return focus.output.substr(0, focus.output.find('\n')) == window;
         },

@@ -15,11 +15,11 @@ class XKeys
 public:
     explicit XKeys(std::string display) : m_display(std::move(display)) {}
 
-    static bool Installed();
+    static constexpr const char* Program = "/usr/bin/xdotool";
 
-    // Waits until a window of exactly this title is shown and has the focus,
-    // which it asks the window manager for.
-    bool Activate(const std::string& title, Deadline deadline);
+    // Waits until a window of exactly this title is shown, and gives it the
+    // focus.
+    bool Focus(const std::string& title, Deadline deadline);
     // Each key pressed and let go in turn.
     bool Press(const std::vector<std::string>& keys);
     // Down now, up after the time.

@@ -20,12 +20,10 @@ class UnderXvfb : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string missing = XServer::MissingPrograms(true);
-        if (!XKeys::Installed())
-            missing += missing.empty() ? "xdotool" : ", xdotool";
+        const std::string missing = MissingForXvfb();
         if (!missing.empty())
             GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
-        m_server = std::make_unique<XServer>();
+        m_server = std::make_unique<XServer>(BareServer());
         ASSERT_TRUE(m_server->IsRunning()) << m_server->Problem();
         m_keys = std::make_unique<XKeys>(m_server->Display());
         m_folder = OwnProgramFolder(m_run);
@@ -43,7 +41,8 @@ protected:
                          {},
                          {"DISPLAY=" + m_server->Display(), "SDL_VIDEODRIVER=x11", NoLeakCheck},
                          ""}));
-        ASSERT_TRUE(m_keys->Activate("Ambrel", StartDeadline)) << m_run.Output();
+        ASSERT_TRUE(m_keys->Focus("Ambrel", StartDeadline)) << m_run.Output();
+        ASSERT_TRUE(WaitForTitleOnScreen(m_server->Display(), StartDeadline)) << m_run.Output();
         const Screenshot menu = Shoot();
         ASSERT_EQ(menu.Shows(), Screen::Menu) << m_run.Output();
         ASSERT_EQ(menu.MenuSelection(), 0);
