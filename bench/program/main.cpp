@@ -304,10 +304,11 @@ bool XDoTool(const std::string& display, std::vector<std::string> arguments)
 
 struct Session
 {
-    double idleCpu = 0;      // per cent of one core
-    double playCpu = 0;      // per cent of one core
-    double longestMs = 0;    // longest frame's work in the minute of play
-    double longestCpuMs = 0; // the most processor time the main thread spent on one frame
+    double idleCpu = 0;        // per cent of one core
+    double playCpu = 0;        // per cent of one core
+    double longestMs = 0;      // longest frame's work in the minute of play
+    double longestCpuMs = 0;   // the most processor time the main thread spent on one frame
+    double overGoalFrames = 0; // frames whose own processor time was over 16.7 ms
     double longestGapMs = 0;
     double framesPerSecond = 0;
     double peakMiB = 0;
@@ -367,8 +368,9 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
         const double gap = (shown[i].at - shown[i - 1].at) / 1e6;
         session.longestGapMs = std::max(session.longestGapMs, gap);
         session.longestMs = std::max(session.longestMs, gap - shown[i].slept / 1e6);
-        session.longestCpuMs =
-            std::max(session.longestCpuMs, (shown[i].threadCpu - shown[i - 1].threadCpu) / 1e6);
+        const double cpu = (shown[i].threadCpu - shown[i - 1].threadCpu) / 1e6;
+        session.longestCpuMs = std::max(session.longestCpuMs, cpu);
+        session.overGoalFrames += cpu > 16.7 ? 1 : 0;
     }
     session.framesPerSecond = (shown.size() - playFrom) / playWall;
     return session;
@@ -441,13 +443,14 @@ int main(int argc, char** argv)
                              s.idleCpu <= 3 ? "met" : "**not met**");
         bench::PrintPlainRow("CPU in play, " + renderer, Figure("%.1f %% of one core", s.playCpu),
                              "-", "");
-        bench::PrintPlainRow("longest frame in a minute of play, " + renderer,
-                             Figure("%.1f ms", s.longestMs) +
-                                 "; the most processor time of one frame " +
-                                 Figure("%.1f ms", s.longestCpuMs) + " (frames shown " +
-                                 Figure("%.1f", s.framesPerSecond) + " per second; longest gap " +
-                                 Figure("%.1f ms", s.longestGapMs) + ")",
-                             "≤ 16.7 ms", TimeGoal(s.longestMs, s.longestCpuMs, 16.7));
+        bench::PrintPlainRow(
+            "longest frame in a minute of play, " + renderer,
+            Figure("%.1f ms", s.longestMs) + "; the most processor time of one frame " +
+                Figure("%.1f ms", s.longestCpuMs) + ", frames over 16.7 ms of it " +
+                Figure("%.0f", s.overGoalFrames) + " (frames shown " +
+                Figure("%.1f", s.framesPerSecond) + " per second; longest gap " +
+                Figure("%.1f ms", s.longestGapMs) + ")",
+            "≤ 16.7 ms", TimeGoal(s.longestMs, s.longestCpuMs, 16.7));
     }
     std::error_code ignored;
     fs::remove_all(setup.folder, ignored);
