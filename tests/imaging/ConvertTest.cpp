@@ -502,12 +502,13 @@ TEST(ConvertInto, RectangleAndPitches)
 
 // Every loop over whole images of odd widths and padded pitches gives what the
 // same loop gives pixel by pixel, so row ends and pitches are handled right.
+// 77 pixels reach the loops that take 16 and 32 pixels at a time and their tails.
 TEST(ConvertInto, WholeImagesMatchPixelByPixel)
 {
     const ImageFormat formats[] = {IF_P8,       IF_A1R5G5B5, IF_X1R5G5B5, IF_R5G6B5,  IF_R8G8B8,
                                    IF_X8R8G8B8, IF_A8R8G8B8, IF_A8,       IF_A4R4G4B4};
     std::mt19937 random(7);
-    const int width = 13, height = 3;
+    const int width = 77, height = 3;
     LogCapture log; // the pairs without a loop report themselves; that is checked elsewhere
     for (ImageFormat from : formats)
     {
@@ -516,13 +517,16 @@ TEST(ConvertInto, WholeImagesMatchPixelByPixel)
         for (int i = 0; i < src.GetDataSize(); ++i)
             src.GetData()[i] = static_cast<std::uint8_t>(random());
         SetTestColours(src);
-        // Plant the key so that keyed rules meet it.
-        if (BytesPerPixelOf(from) >= 3)
-            std::memcpy(src.GetPixelAddress(3, 1), "\xFF\x00\xFF", 3);
-        else if (from == IF_X1R5G5B5 || from == IF_A1R5G5B5)
-            std::memcpy(src.GetPixelAddress(3, 1), "\x1F\x7C", 2);
-        else if (from == IF_R5G6B5)
-            std::memcpy(src.GetPixelAddress(3, 1), "\x1F\xF8", 2);
+        // Plant the key so that keyed rules meet it, in a wide block and in a tail.
+        for (int x : {3, 70})
+        {
+            if (BytesPerPixelOf(from) >= 3)
+                std::memcpy(src.GetPixelAddress(x, 1), "\xFF\x00\xFF", 3);
+            else if (from == IF_X1R5G5B5 || from == IF_A1R5G5B5)
+                std::memcpy(src.GetPixelAddress(x, 1), "\x1F\x7C", 2);
+            else if (from == IF_R5G6B5)
+                std::memcpy(src.GetPixelAddress(x, 1), "\x1F\xF8", 2);
+        }
         for (ImageFormat to : formats)
             for (bool useKey : {false, true})
             {
