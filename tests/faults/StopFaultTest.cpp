@@ -67,19 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, StopSignal, testing::ValuesIn(SignalCases),
 
 constexpr const char* Xdotool = "/usr/bin/xdotool";
 
-// The game's window on the display, once it is there.
-std::string FindGameWindow(const std::string& display)
+// openbox now and then leaves a new window unmapped, and SDL then waits for
+// the map without end: a start whose window is not on the screen by then is
+// ended and tried again. The fault under test comes after.
+constexpr Deadline WindowDeadline = std::chrono::seconds(30);
+constexpr int StartAttempts = 3;
+
+// The game's window once it is on the screen; empty when it is not within
+// the deadline.
+std::string FindShownGameWindow(const std::string& display)
 {
     std::string window;
     WaitUntil(
         [&]
         {
-            const ProgramResult found =
-                RunProgram({Xdotool, "search", "--name", "^Ambrel$"}, {"DISPLAY=" + display});
+            const ProgramResult found = RunProgram(
+                {Xdotool, "search", "--onlyvisible", "--name", "^Ambrel$"}, {"DISPLAY=" + display});
             window = found.output.substr(0, found.output.find('\n'));
             return !window.empty();
         },
-        StartDeadline);
+        WindowDeadline);
     return window;
 }
 
@@ -97,11 +104,21 @@ TEST(WindowManager, ClosingTheWindowEndsTheGameCleanlyWithTheSettingsSaved)
     // SDL's software renderer only: the plain renderer draws and no GL
     // driver is loaded, so LeakSanitizer can check the whole run. What the
     // X11 libraries keep until the end is theirs (KORVEX_LEAK_SUPPRESSIONS).
-    ASSERT_TRUE(run.Start({"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11",
-                           "SDL_RENDER_DRIVER=software",
-                           std::string("LSAN_OPTIONS=suppressions=") + KORVEX_LEAK_SUPPRESSIONS}));
-    const std::string window = FindGameWindow(server.Display());
-    ASSERT_FALSE(window.empty()) << run.Output();
+    const std::vector<std::string> environment = {
+        "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+        std::string("LSAN_OPTIONS=suppressions=") + KORVEX_LEAK_SUPPRESSIONS};
+    std::string window;
+    for (int attempt = 0; attempt < StartAttempts && window.empty(); ++attempt)
+    {
+        ASSERT_TRUE(run.Start(environment));
+        window = FindShownGameWindow(server.Display());
+        if (window.empty())
+        {
+            run.Run().Stop();
+            run.WaitForExit();
+        }
+    }
+    ASSERT_FALSE(window.empty()) << "the window never came on the screen:\n" << run.Output();
     ASSERT_TRUE(run.WaitForOutput({ListeningMark})) << run.Output();
 
     // What a player does: the window manager's close keys, Alt+F4 in
