@@ -1,10 +1,15 @@
 #pragma once
 // Searches for bytes in the short runs the reader meets (names, values, the
-// text between two tags), eight bytes at a time. A library search such as
-// memchr costs more to call than these runs cost to read.
+// text between two tags), sixteen bytes at a time where SSE2 is there (every
+// x86-64 processor), else eight. A library search such as memchr costs more
+// to call than these runs cost to read.
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ByteScan
 {
@@ -30,22 +35,25 @@ inline std::uint64_t Load(const char* p)
     return word;
 }
 
-inline const char* FirstMarked(const char* p, std::uint64_t marks)
+// The first byte in [p, end) that is one of `chars`, or end.
+template <class... Chars> const char* FindAnyOf(const char* p, const char* end, Chars... chars)
 {
-    return p + (__builtin_ctzll(marks) >> 3);
-}
-
-// The first byte in [p, end) for which `marks` (a word's Matches, or'ed) or
-// `is` (one byte) holds, or end.
-template <class WordMarks, class ByteIs>
-const char* Scan(const char* p, const char* end, WordMarks marks, ByteIs is)
-{
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found = (_mm_cmpeq_epi8(block, _mm_set1_epi8(chars)) | ...);
+        if (const int mask = _mm_movemask_epi8(found))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
     for (; end - p >= 8; p += 8)
     {
-        if (const std::uint64_t found = marks(Load(p)))
-            return FirstMarked(p, found);
+        const std::uint64_t word = Load(p);
+        if (const std::uint64_t marks = (Matches(word, chars) | ...))
+            return p + (__builtin_ctzll(marks) >> 3);
     }
-    while (p < end && !is(*p))
+    while (p < end && ((*p != chars) && ...))
         ++p;
     return p;
 }
@@ -53,16 +61,7 @@ const char* Scan(const char* p, const char* end, WordMarks marks, ByteIs is)
 // The first `ch` in [p, end), or end.
 inline const char* Find(const char* p, const char* end, char ch)
 {
-    return Scan(
-        p, end, [ch](std::uint64_t w) { return Matches(w, ch); }, [ch](char c) { return c == ch; });
-}
-
-// The first `a` or `b` in [p, end), or end.
-inline const char* FindEither(const char* p, const char* end, char a, char b)
-{
-    return Scan(
-        p, end, [a, b](std::uint64_t w) { return Matches(w, a) | Matches(w, b); },
-        [a, b](char c) { return c == a || c == b; });
+    return FindAnyOf(p, end, ch);
 }
 
 inline bool Contains(const char* p, const char* end, char ch)

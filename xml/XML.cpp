@@ -39,24 +39,6 @@ std::string_view Unquote(std::string_view text)
     return text;
 }
 
-// The bytes that end a run of ordinary ones inside a tag part: the space
-// between parts, the quotes, the '=' of an attribute.
-struct PartMarks
-{
-    bool marks[256] = {};
-    constexpr PartMarks() : marks()
-    {
-        for (unsigned char c : {' ', '"', '\'', '='})
-            marks[c] = true;
-    }
-};
-constexpr PartMarks PartMarkTable;
-
-bool IsPartMark(char c)
-{
-    return PartMarkTable.marks[static_cast<unsigned char>(c)];
-}
-
 // Whether "!--" occurs anywhere in the text.
 bool HasCommentMark(std::string_view text)
 {
@@ -174,6 +156,9 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
     const char* tagStart = nullptr;
     bool inTag = false;
     bool inCData = false;
+    // The tag scan notes a comment mark on its way; inside CDATA it does not
+    // look, so the tag's text is searched for one when it ends.
+    CommentMark mark = CommentMark::Absent;
 
     auto fail = [this]
     {
@@ -189,6 +174,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             {
                 inTag = true;
                 tagStart = ++p;
+                mark = CommentMark::Absent;
                 continue;
             }
             // Text runs up to the next tag in one piece.
@@ -211,6 +197,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             if (end - p >= 8 && std::memcmp(p + 1, CDataOpen + 1, CDataOpenLength - 1) == 0)
             {
                 inCData = true;
+                mark = CommentMark::Unknown;
                 p += CDataOpenLength;
                 continue;
             }
@@ -242,7 +229,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             const std::string_view tag(tagStart, p - tagStart);
             inTag = false;
             ++p;
-            if (!ParseTagText(tag))
+            if (!ParseTagText(tag, mark))
             {
                 LogMessage("Error parsing tag (%s)", std::string(tag).c_str());
                 return fail();
@@ -251,8 +238,15 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
                 ClearPending();
             continue;
         }
+        if (*p == '!')
+        {
+            if (end - p >= 3 && p[1] == '-' && p[2] == '-' && mark == CommentMark::Absent)
+                mark = CommentMark::Present;
+            ++p;
+            continue;
+        }
         // Tag text runs up to the next bracket; a '<' before the '>' is an error.
-        p = ByteScan::FindEither(p, end, '<', '>');
+        p = ByteScan::FindAnyOf(p, end, '<', '>', '!');
     }
 
     // A document cut off inside a tag is damaged, not complete.
@@ -320,10 +314,10 @@ void XML::TidyPending()
 
 bool XML::ParseTag(const std::string& tagText)
 {
-    return ParseTagText(tagText);
+    return ParseTagText(tagText, CommentMark::Unknown);
 }
 
-bool XML::ParseTagText(std::string_view text)
+bool XML::ParseTagText(std::string_view text, CommentMark mark)
 {
     m_keepPending = false;
     if (text.empty())
@@ -331,7 +325,9 @@ bool XML::ParseTagText(std::string_view text)
         LogMessage("XML::ParseTag empty tag");
         return false;
     }
-    if (text.size() > 2 && HasCommentMark(text))
+    if (mark == CommentMark::Unknown)
+        mark = HasCommentMark(text) ? CommentMark::Present : CommentMark::Absent;
+    if (mark == CommentMark::Present)
         return true;
     TidyPending();
 
@@ -435,7 +431,7 @@ bool XML::ParseTagText(std::string_view text)
         m_current = added;
     }
 
-    if (!closing && added->GetName() == "xs:include")
+    if (!closing && std::string_view(added->GetName()) == "xs:include")
     {
         const std::string location = added->GetAttribute("schemaLocation");
         if (!location.empty() && !Include(location))
@@ -470,7 +466,9 @@ bool XML::BuildElement(std::string_view text, XMLElement& element)
         bool quoted = false;
         for (;;)
         {
-            while (p < end && !IsPartMark(*p))
+            // A part runs up to a space between parts, a quote or an '='. Names
+            // are short: a plain loop reads them faster than a block search.
+            while (p < end && *p != ' ' && *p != '"' && *p != '\'' && *p != '=')
                 ++p;
             if (p == end || *p == ' ')
                 break;

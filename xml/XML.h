@@ -50,7 +50,14 @@ public:
     const XMLElement& GetDeclarationNode() const { return m_declaration; }
 
 private:
-    bool ParseTagText(std::string_view text);
+    // Whether a tag holds a comment mark ("!--"), which makes the reader skip it.
+    enum class CommentMark
+    {
+        Absent,
+        Present,
+        Unknown // not looked for yet
+    };
+    bool ParseTagText(std::string_view text, CommentMark mark);
     // The text read since the last tag: a run of the input while it is one
     // piece, copied only when a second piece joins it.
     std::string_view Pending() const;
