@@ -144,16 +144,18 @@ int main(int argc, char** argv)
     bench::KeepFreedMemory();
     const int rounds = bench::RoundsFromArguments(argc, argv);
     // Why the goals are missed where they are (callgrind, one parse of the
-    // 1 MB document and the tree destroyed again: ours 47 M instructions,
-    // pugixml 19 M; of ours, about 45 % build and free the element model's strings,
-    // attribute lists and nodes, the rest reads each tag three times: for its
-    // end, for a comment mark, and parts and attributes).
+    // 1 MB document and the tree destroyed again: ours 41 M instructions,
+    // pugixml 19 M; of ours, about half builds and frees the element model's
+    // strings, attribute lists and nodes, the rest reads each tag twice: for
+    // its end and a comment mark, then for its parts and attributes). Cutting
+    // the reading by a tenth of the instructions made the parse about 4 %
+    // faster: the time goes to the model's heap blocks.
     const bench::Goal halfOfPugi{
         0.5, "the element model keeps every name and value as a std::string of its own and "
              "each element as a node with its own attribute list, built at parsing and freed "
-             "again with the document (about 45 % of our instructions), and each tag is read three "
-             "times; pugixml parses in place in one pass, its names and values point into the "
-             "input, and frees whole pages"};
+             "again with the document (about half of our instructions and most of the time), and "
+             "each tag is read twice; pugixml parses in place in one pass, its names and values "
+             "point into the input, and frees whole pages"};
     const bench::Goal twiceTiny{
         2.0, "the same cost of the element model; tinyxml2 also parses in place and takes "
              "its nodes from pools"};
