@@ -261,15 +261,13 @@ __attribute__((target("avx512vbmi,avx512bw"))) int Rows555To24Avx512(const Job& 
 }
 #endif
 
+#ifdef HAVE_WIDE_LOOKUP
 // Whether the byte-permute loops above can run here.
 bool HasByteShuffles()
 {
-#ifdef HAVE_WIDE_LOOKUP
     return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-#else
-    return false;
-#endif
 }
+#endif
 
 // How many pixels of each row the wide loops above converted (none where the
 // processor lacks AVX-512 VBMI); the caller does the rest.
