@@ -280,7 +280,7 @@ public:
             m_display = ":" + std::to_string(display);
             m_server = std::make_unique<Child>(
                 std::vector<std::string>{"/usr/bin/Xvfb", m_display, "-screen", "0", "1280x1024x24",
-                                         "-nolisten", "tcp", "-ardelay", "60000"},
+                                         "-nolisten", "tcp", "-noreset", "-ardelay", "60000"},
                 std::vector<std::string>{}, "/dev/null");
             if (WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + m_display.substr(1)); }, 10s))
                 return;

@@ -70,8 +70,9 @@ public:
             if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0)
                 continue;
             m_display = ":" + std::to_string(number);
-            m_pid = Spawn(
-                {XvfbProgram, m_display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {});
+            m_pid = Spawn({XvfbProgram, m_display, "-screen", "0", "1600x1200x24", "-nolisten",
+                           "tcp", "-noreset"},
+                          {});
             for (int i = 0; i < 1000 && access(socket.c_str(), F_OK) != 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (access(socket.c_str(), F_OK) != 0)

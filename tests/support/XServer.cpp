@@ -88,8 +88,11 @@ bool XServer::StartServer(int number, const std::string& screen)
 {
     const std::string display = ":" + std::to_string(number);
     // Held keys must not repeat: a test that holds a key gets one press.
+    // Without -noreset the server starts afresh whenever its last client
+    // leaves (xprop, xdotool and import come and go), and a program that
+    // connects in that moment is turned away ("x11 not available").
     if (!m_server.Start({{XvfbProgram, display, "-screen", "0", screen, "-nolisten", "tcp",
-                          "-ardelay", "60000", "-arinterval", "60000"},
+                          "-noreset", "-ardelay", "60000", "-arinterval", "60000"},
                          {},
                          "",
                          ""}))
