@@ -1,6 +1,7 @@
 #include "game/GameApp.h"
 
 #include "assets/AssetLoader.h"
+#include "foundation/Assert.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "framework/StateRegistry.h"
@@ -39,19 +40,26 @@ template <class State> void Register(const char* name)
     GetStateRegistry()->RegisterState(
         name, [] { return new State; }, true);
 }
+
+// A day is played on the running game's floor host.
+GSGame* NewDay()
+{
+    return new GSGame(GameApp());
+}
 } // namespace
 
 void RegisterGameStates()
 {
     Register<GSMenu>("GSMenu");
     Register<GSOptions>("GSOptions");
-    Register<GSGame>("GSGame");
+    GetStateRegistry()->RegisterState("GSGame", NewDay, true);
     Register<GSDone>("GSDone");
     Register<GSGameOver>("GSGameOver");
 }
 
 CGameApp& GameApp()
 {
+    KORVEX_ASSERT(g_game != nullptr);
     return *g_game;
 }
 
@@ -229,6 +237,11 @@ void CGameApp::StopSound(const std::string& name)
     int id = SoundId(name);
     if (sound != nullptr && id != 0)
         sound->StopSound(id);
+}
+
+AnimationPosition CGameApp::AnimationPos(const std::string& name)
+{
+    return CVexelApp2d::AnimationPos(name);
 }
 
 void CGameApp::AdvanceAnimation(AnimationPosition& position, float milliseconds)

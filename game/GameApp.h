@@ -12,6 +12,7 @@
 
 #include "framework/VexelApp2d.h"
 #include "game/AppSettings.h"
+#include "game/FloorHost.h"
 #include "gui/ComponentListener.h"
 
 #include <string>
@@ -27,7 +28,7 @@ struct GameDevices
     IInputDevice* input = nullptr;
 };
 
-class CGameApp : public CVexelApp2d, public CComponentListener
+class CGameApp : public CVexelApp2d, public CComponentListener, public IFloorHost
 {
 public:
     // Registers the game states, then opens the asset project
@@ -70,13 +71,13 @@ public:
     bool IsActionDown(int action);
     bool WasActionPressed(int action);
 
-    // Sounds by asset name; nothing without the sound or the asset.
-    void PlaySound(const std::string& name);
-    void LoopSound(const std::string& name);
-    void StopSound(const std::string& name);
-
-    // Moves an animation position on through the application's animations.
-    void AdvanceAnimation(AnimationPosition& position, float milliseconds);
+    // The floor's host: sounds by asset name (nothing without the sound
+    // device or the asset), and the application's animations.
+    void PlaySound(const std::string& name) override;
+    void LoopSound(const std::string& name) override;
+    void StopSound(const std::string& name) override;
+    AnimationPosition AnimationPos(const std::string& name) override;
+    void AdvanceAnimation(AnimationPosition& position, float milliseconds) override;
 
     static constexpr const char* SettingsFileName = "settings.dat";
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class GSGame;
+class IFloorHost;
 class IRenderDevice;
 
 enum ObjectType
@@ -116,12 +117,14 @@ int FindSupport(const ObjectList& objects, const CGameObject& obj);
 bool IsBlocked(const ObjectList& objects, const CGameObject& obj, int dx, int dy);
 
 // One fixed step of obj: its animation, a spawner's timer, then the
-// vertical phase (jump, fall or stand) and the horizontal one.
+// vertical phase (jump, fall or stand) and the horizontal one. Sounds and
+// animations go through the state's floor host.
 void StepObject(CGameObject& obj, GSGame& state, ObjectList& objects, PartList& parts,
                 float seconds);
 
-// Starts the named animation from its beginning, unless it already runs.
-void SetAnimation(CGameObject& obj, const std::string& name);
+// Starts the named animation (the host's) from its beginning, unless it
+// already runs.
+void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host);
 
 // Draws obj at its position plus the view offset (sx, sy).
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy);

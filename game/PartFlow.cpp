@@ -7,7 +7,6 @@
 #include "framework/devices/RenderDevice.h"
 #include "game/Drawing.h"
 #include "game/GSGame.h"
-#include "game/GameApp.h"
 
 #include <cmath>
 
@@ -16,7 +15,8 @@ namespace
 constexpr float SecondsPerPixel = 1.0f / BeltSpeed;
 } // namespace
 
-void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& parts, float seconds)
+void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& parts, float seconds,
+                IFloorHost& host)
 {
     spawner.spawnTimer += seconds;
     if (spawner.spawnTimer < SpawnInterval)
@@ -29,7 +29,7 @@ void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& part
     part.x = at.x;
     part.y = at.y;
     parts.push_back(part);
-    GameApp().PlaySound("Form");
+    host.PlaySound("Form");
 }
 
 void GSGame::UpdateParts(float frameSeconds)
@@ -120,7 +120,7 @@ void GSGame::FinishPath(CHeartPart& part, PartList& parts)
     if (part.topShape == ShapePackedTop && part.bottomShape == ShapePackedBottom)
     {
         ++m_achieved;
-        GameApp().PlaySound("Complete");
+        m_host->PlaySound("Complete");
     }
 }
 
@@ -149,7 +149,7 @@ void GSGame::HandToCombiner(const CHeartPart& part, PartList& parts)
     heart.pathIndex = 2;
     parts.push_back(heart);
     held = HeartRecipe();
-    GameApp().PlaySound("Combine");
+    m_host->PlaySound("Combine");
 }
 
 void GSGame::ApplySpray(CHeartPart& part, const PathSegment& segment)
@@ -160,7 +160,7 @@ void GSGame::ApplySpray(CHeartPart& part, const PathSegment& segment)
         part.topColour = Machine(Sprayer1Index).colour;
     else
         part.bottomColour = Machine(Sprayer2Index).colour;
-    GameApp().PlaySound("Spray");
+    m_host->PlaySound("Spray");
 }
 
 void GSGame::DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward)
