@@ -74,7 +74,7 @@ bool VerticalPass(CGameObject& obj, const ObjectList& objects)
     if (obj.jumping)
     {
         ++obj.jumpIndex;
-        if (obj.jumpIndex >= static_cast<int>(std::size(JumpTable)))
+        if (obj.jumpIndex >= JumpEndIndex)
         {
             EndJump(obj);
             obj.support = FindSupport(objects, obj);

@@ -102,9 +102,12 @@ enum FloorIndex
 constexpr int PlayerStartX = 180;
 constexpr int PlayerStartY = 97;
 
-// Pixels per step of a jump, negative upwards; entries 1 to 22 rise 93.
+// Pixels per step of a jump, negative upwards. A jump takes entries 1 to 22
+// (they rise 93, the last of them a step at the top) and ends in the step
+// that reaches the last entry, which is never taken.
 constexpr int JumpTable[24] = {0,  -8, -8, -8, -7, -7, -7, -6, -6, -5, -5, -4,
                                -4, -3, -3, -3, -2, -2, -2, -1, -1, -1, 0,  0};
+constexpr int JumpEndIndex = 23;
 
 // The 61 objects of the floor: machines, platforms, walls, the player.
 ObjectList BuildFloorObjects();

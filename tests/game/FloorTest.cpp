@@ -130,7 +130,39 @@ TEST(Floor, JumpsRiseUntilTheTopWallAndLandWhereTheyStarted)
     EXPECT_EQ(step.landedY, 1239);
 }
 
-// No CGameApp exists here: the floor steps on a host of the test's own.
+// No CGameApp exists in these two: the floor steps on a host of the test's own.
+TEST(Floor, AJumpTakesOneTableEntryAStepAndEndsWhereTheTableEnds)
+{
+    RecordingFloorHost host;
+    GSGame day(host);
+    day.BuildFloor();
+    day.StartDay();
+    CGameObject& player = day.Player();
+    Place(day, 100, 1274);
+    StepFloor(day);
+    ASSERT_TRUE(player.HasSupport());
+
+    player.jumping = true;
+    player.jumpIndex = 0;
+    std::vector<int> rises;
+    std::vector<bool> jumping;
+    for (int step = 0; step < 24; ++step)
+    {
+        int before = player.y;
+        StepFloor(day);
+        rises.push_back(before - player.y);
+        jumping.push_back(player.jumping);
+    }
+    // Entries 1 to 22, the last of them a 0; the 23rd step ends the jump,
+    // and the fall starts in the next.
+    EXPECT_EQ(rises, (std::vector<int>{8, 8, 8, 7, 7, 7, 6, 6, 5, 5, 4, 4,
+                                       3, 3, 3, 2, 2, 2, 1, 1, 1, 0, 0, -1}));
+    std::vector<bool> expected(22, true);
+    expected.insert(expected.end(), {false, false});
+    EXPECT_EQ(jumping, expected);
+    EXPECT_EQ(player.y, 1274 - 93 + 1);
+}
+
 TEST(Floor, StepsOnItsHostWithoutAnApplication)
 {
     RecordingFloorHost host;
