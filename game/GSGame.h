@@ -107,7 +107,6 @@ private:
     // A part whose path ends with the stop it just completed: a half is
     // handed to the combiner, a heart counted when it is packed.
     void FinishPath(CHeartPart& part, PartList& parts);
-    void LeaveRunAtPathEnd(CHeartPart& part);
     void HandToCombiner(const CHeartPart& part, PartList& parts);
     // The index of the machine whose front the player stands in, or NoObject.
     int MachineFacingPlayer() const;

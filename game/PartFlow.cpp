@@ -3,6 +3,7 @@
 
 #include "game/PartFlow.h"
 
+#include "foundation/Assert.h"
 #include "foundation/TextFormat.h"
 #include "framework/devices/RenderDevice.h"
 #include "game/Drawing.h"
@@ -56,8 +57,9 @@ void GSGame::UpdateParts(float frameSeconds)
                 t -= (length - part.progress) * SecondsPerPixel;
                 part.progress = 0.0f;
                 ++part.segmentIndex;
-                if (FindSegment(m_paths, part) == nullptr)
-                    LeaveRunAtPathEnd(part);
+                // Every path ends at a stop, so a run always has a step after it;
+                // the stops alone hand parts on (FinishPath).
+                KORVEX_ASSERT(FindSegment(m_paths, part) != nullptr);
             }
             else if (!RunStop(part, *segment, t, m_parts))
                 break;
@@ -95,18 +97,6 @@ bool GSGame::RunStop(CHeartPart& part, const PathSegment& segment, float& t, Par
     if (!part.done)
         ApplySpray(part, segment);
     return true;
-}
-
-void GSGame::LeaveRunAtPathEnd(CHeartPart& part)
-{
-    // None of our paths ends on a run; one that did would feed the output path.
-    if (part.pathIndex == 2)
-    {
-        part.done = true;
-        return;
-    }
-    part.pathIndex = 2;
-    part.segmentIndex = 0;
 }
 
 void GSGame::FinishPath(CHeartPart& part, PartList& parts)

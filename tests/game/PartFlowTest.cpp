@@ -53,7 +53,8 @@ constexpr int PackStop = 4;
 constexpr int ExitStop = 6;
 } // namespace
 
-TEST(Paths, FeedingPathsTakeTheSameTime)
+// Every path ends at a stop: only a stop hands a part on, never the end of a run.
+TEST(Paths, FeedingPathsTakeTheSameTimeAndEveryPathEndsAtAStop)
 {
     ConveyorPaths paths = BuildPaths();
     const struct
@@ -62,11 +63,18 @@ TEST(Paths, FeedingPathsTakeTheSameTime)
         std::size_t segments;
         float runs;
         float stops;
-    } cases[] = {{0, 9, 1445.0f, 2.2f}, {1, 9, 1445.0f, 2.2f}, {2, 7, 1302.0f, 1.0f}};
+        int last;
+    } cases[] = {
+        {0, 9, 1445.0f, 2.2f, SEG_JOIN},
+        {1, 9, 1445.0f, 2.2f, SEG_JOIN},
+        {2, 7, 1302.0f, 1.0f, SEG_EXIT},
+    };
     for (const auto& test : cases)
     {
         const ConveyorPath& path = paths[test.path];
         EXPECT_EQ(path.size(), test.segments);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back().type, test.last) << test.path;
         float runs = 0.0f;
         float stops = 0.0f;
         for (const PathSegment& segment : path)
