@@ -16,7 +16,6 @@
 #include "game/GSOptions.h"
 #include "game/SettingsFile.h"
 #include "game/StateParams.h"
-#include "gui/ComponentDisplayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,10 +74,6 @@ CGameApp::~CGameApp()
     // The states reach the application while they leave.
     while (!GetStateStack().IsEmpty())
         PopState();
-    // Only reached with the listener still in place when OnDestroy never ran
-    // (an application driven without a window); the GUI root is alive then.
-    if (m_listeningToGui)
-        GetComponentDisplayer()->RemoveListener(this);
     if (g_game == this)
         g_game = nullptr;
 }
@@ -108,8 +103,6 @@ bool CGameApp::OpenGameData(const std::string& assetProject, const std::string& 
 
 bool CGameApp::InitInstance()
 {
-    GetComponentDisplayer()->AddListener(this);
-    m_listeningToGui = true;
     PushState(MakeState("GSMenu"));
     LoadPlayerSettings();
     StartMusic();
@@ -147,11 +140,6 @@ void CGameApp::OnDestroy()
 {
     while (!GetStateStack().IsEmpty())
         PopState();
-    if (m_listeningToGui)
-    {
-        GetComponentDisplayer()->RemoveListener(this);
-        m_listeningToGui = false;
-    }
     if (m_saveSettings && !WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings))
     {
         // The player finds the old settings at the next start; say why now.
@@ -169,11 +157,6 @@ void CGameApp::Render(IRenderDevice* renderer)
 }
 
 void CGameApp::UpdateFrame(float) {}
-
-bool CGameApp::OnNotify(const ComponentNotification&)
-{
-    return false;
-}
 
 IRenderDevice* CGameApp::Renderer() const
 {

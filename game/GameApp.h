@@ -13,7 +13,6 @@
 #include "framework/VexelApp2d.h"
 #include "game/AppSettings.h"
 #include "game/FloorHost.h"
-#include "gui/ComponentListener.h"
 
 #include <string>
 
@@ -28,7 +27,7 @@ struct GameDevices
     IInputDevice* input = nullptr;
 };
 
-class CGameApp : public CVexelApp2d, public CComponentListener, public IFloorHost
+class CGameApp : public CVexelApp2d, public IFloorHost
 {
 public:
     // Registers the game states, then opens the asset project
@@ -52,8 +51,6 @@ public:
     void Render(IRenderDevice* renderer) override;
     // The states do their own work and the framework updates the GUI tree.
     void UpdateFrame(float elapsed) override;
-    // The GUI root's notifications; the game has no widgets to hear from.
-    bool OnNotify(const ComponentNotification& notification) override;
 
     CAppSettings& Settings() { return m_settings; }
     // Whether OnDestroy will write the settings.
@@ -88,7 +85,6 @@ private:
     CAppSettings m_settings;
     GameDevices m_devices;
     bool m_saveSettings = false;
-    bool m_listeningToGui = false;
 };
 
 // The application of the running game. Only valid while a CGameApp exists.
