@@ -96,13 +96,18 @@ TEST(Paths, PositionFollowsProgressAlongRunsAndStaysAtStops)
         int x;
         int y;
     } cases[] = {
-        {0, 0, 0.7f, 104, 112},   // a stop: its place
-        {0, 1, 100.5f, 204, 112}, // rightwards
-        {0, 3, 10.5f, 331, 269},  // leftwards: truncated towards zero
-        {0, 2, 40.9f, 341, 152},  // downwards
-        {0, 1, 237.0f, 341, 112}, // the whole run: its end
-        {0, 1, 500.0f, 341, 112}, {2, 5, 339.0f, -99, 929}, {3, 0, 0.0f, 0, 0}, // no such path
-        {-1, 0, 0.0f, 0, 0},      {2, 7, 0.0f, 0, 0}, // past the last step
+        // clang-format off
+        { 0, 0,   0.7f, 104, 112}, // a stop: its place
+        { 0, 1, 100.5f, 204, 112}, // rightwards
+        { 0, 3,  10.5f, 331, 269}, // leftwards: truncated towards zero
+        { 0, 2,  40.9f, 341, 152}, // downwards
+        { 0, 1, 237.0f, 341, 112}, // the whole run: its end
+        { 0, 1, 500.0f, 341, 112},
+        { 2, 5, 339.0f, -99, 929},
+        { 3, 0,   0.0f,   0,   0}, // no such path
+        {-1, 0,   0.0f,   0,   0},
+        { 2, 7,   0.0f,   0,   0}, // past the last step
+        // clang-format on
     };
     for (const auto& test : cases)
     {
@@ -238,12 +243,14 @@ TEST(PartFlow, ThePackerPacksOnlyGoodHeartsAndOnlyThoseCount)
         bool packerBroken;
         bool counts;
     } cases[] = {
-        {"good heart", GoodHeart, false, true},
-        {"packer broken", GoodHeart, true, false},
-        {"grey top", {ColourGrey, ColourRed, ShapeTop, ShapeBottom}, false, false},
-        {"blue bottom", {ColourRed, ColourBlue, ShapeTop, ShapeBottom}, false, false},
-        {"two tops", {ColourRed, ColourRed, ShapeTop, ShapeTop}, false, false},
-        {"v shape", {ColourRed, ColourRed, ShapeTopV, ShapeBottom}, false, false},
+        // clang-format off
+        {"good heart",    GoodHeart,                                        false, true},
+        {"packer broken", GoodHeart,                                        true,  false},
+        {"grey top",      {ColourGrey, ColourRed,  ShapeTop,  ShapeBottom}, false, false},
+        {"blue bottom",   {ColourRed,  ColourBlue, ShapeTop,  ShapeBottom}, false, false},
+        {"two tops",      {ColourRed,  ColourRed,  ShapeTop,  ShapeTop},    false, false},
+        {"v shape",       {ColourRed,  ColourRed,  ShapeTopV, ShapeBottom}, false, false},
+        // clang-format on
     };
     for (const auto& test : cases)
     {
@@ -279,11 +286,13 @@ TEST(PartFlow, BeltsAreDrawnInEightPiecesOfAnimatedEndsAndMiddles)
         const char* left;
         const char* right;
     } frames[] = {
-        {0.0f, "Conveyor.Left.4", "Conveyor.Right.1"},
+        // clang-format off
+        {0.0f,   "Conveyor.Left.4", "Conveyor.Right.1"},
         {0.125f, "Conveyor.Left.3", "Conveyor.Right.2"},
-        {0.3f, "Conveyor.Left.2", "Conveyor.Right.3"},
-        {0.45f, "Conveyor.Left.1", "Conveyor.Right.4"},
-        {0.5f, "Conveyor.Left.4", "Conveyor.Right.1"},
+        {0.3f,   "Conveyor.Left.2", "Conveyor.Right.3"},
+        {0.45f,  "Conveyor.Left.1", "Conveyor.Right.4"},
+        {0.5f,   "Conveyor.Left.4", "Conveyor.Right.1"},
+        // clang-format on
     };
     float elapsed = 0.0f;
     for (const auto& frame : frames)
