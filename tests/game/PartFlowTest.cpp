@@ -47,10 +47,9 @@ const HeartRecipe RedTop{ColourRed, ColourNone, ShapeTop, ShapeNone};
 const HeartRecipe RedBottom{ColourNone, ColourRed, ShapeNone, ShapeBottom};
 const HeartRecipe GoodHeart{ColourRed, ColourRed, ShapeTop, ShapeBottom};
 
-// Path 0's and path 1's join stops, path 2's pack stop and exit.
+// Path 0's and path 1's join stops, path 2's pack stop.
 constexpr int JoinStop = 8;
 constexpr int PackStop = 4;
-constexpr int ExitStop = 6;
 } // namespace
 
 // Every path ends at a stop: only a stop hands a part on, never the end of a run.
