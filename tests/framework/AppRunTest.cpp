@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Music", {"SwitchMusic tuneplay.dll", "SwitchMusic tunedev.dll"}, 2,
                      "sound plug-in, music plug-in", {"tunedev Init"}, {}},
         FallbackCase{"MissingMusicLibrary", {{"tunedev.so", ""}}, "", "",
-                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 2,
+                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 1,
                      "sound plug-in, music silent", {}, {"tuneplay GetInterface"}},
         FallbackCase{"MusicInitFails", {}, "", "KORVEX_TEST_FAIL=tunedev.Init",
                      "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 1,
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Sound", {"SwitchSound sfxdev.dll"}, 1,
                      "sound silent, music plug-in", {}, {"sfxdev Init 16"}},
         FallbackCase{"NotASoundLibrary", {{"sfxdev.so", "notlibrary.so"}}, "", "",
-                     "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 2,
+                     "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 1,
                      "sound silent, music plug-in", {}, {}}),
     [](const testing::TestParamInfo<FallbackCase>& item) { return std::string(item.param.name); });
 // clang-format on
