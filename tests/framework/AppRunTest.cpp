@@ -256,6 +256,18 @@ TEST(AppRun, ToggleAccelerationWhileTheAcceleratedRendererFailsKeepsThePlainOne)
     EXPECT_TRUE(Has(journal, "app Run 0 plain"));
 }
 
+// The mode comes from the renderer that ran, never from one that failed to start.
+TEST(AppRun, FullScreenSurvivesAnAcceleratedRendererThatFailsToStart)
+{
+    ProgramFolder program(AllPlugins());
+    program.Write("korvex.cfg", "<KorvexConfig><2dRenderer/></KorvexConfig>");
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=2 KORVEX_TEST_FAIL=gfxd3d.CreateDevice"), 0);
+    std::vector<std::string> journal = program.Journal();
+    EXPECT_TRUE(Has(journal, "gfxd3d CreateDevice 640 480 16 fullscreen env"));
+    EXPECT_TRUE(Has(journal, "gfxplain CreateDevice 640 480 16 fullscreen env"));
+    EXPECT_TRUE(Has(journal, "app Create true fullscreen"));
+}
+
 TEST(AppRun, AltLeftDropsTheRendererAndTheLoopGoesOnWithoutIt)
 {
     ProgramFolder program(AllPlugins());
