@@ -29,6 +29,7 @@
 #include "framework/StateStack.h"
 #include "framework/SubclassManager.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/Window.h"
 
 #include <functional>
@@ -46,8 +47,8 @@ public:
     // The length of one fixed step and the most steps one pass may run.
     static constexpr float TickLength = 0.05f;
     static constexpr int MaxStepsPerPass = 20;
-    // The scan code that asks for a screenshot (F3).
-    static constexpr int ScreenshotKey = 61;
+    // The key that asks for a screenshot.
+    static constexpr int ScreenshotKey = DIK_F3;
 
     // Registers the services "AssetLoader", "GlobalRegistry", "GlobalQueue",
     // "ImageLoader", "SubclassManager" and "Logger" and the App.* events.

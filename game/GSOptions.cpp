@@ -10,6 +10,8 @@
 #include "game/MenuKeys.h"
 #include "game/StateParams.h"
 
+#include "platform/KeyCodes.h"
+
 #include <algorithm>
 
 namespace
@@ -92,7 +94,7 @@ void GSOptions::Init()
 
 void GSOptions::UpdateFrame(float)
 {
-    if (AnyKeyPressed({MenuKeys::Escape}))
+    if (AnyKeyPressed({DIK_ESCAPE}))
     {
         if (m_waitingForKey)
             m_waitingForKey = false;
@@ -116,9 +118,9 @@ void GSOptions::UpdateFrame(float)
             return;
     }
     CGameApp& app = GameApp();
-    if (AnyKeyPressed({MenuKeys::Left}) || app.WasActionPressed(BIND_LEFT))
+    if (AnyKeyPressed({DIK_LEFT}) || app.WasActionPressed(BIND_LEFT))
         Adjust(-1);
-    if (AnyKeyPressed({MenuKeys::Right}) || app.WasActionPressed(BIND_RIGHT))
+    if (AnyKeyPressed({DIK_RIGHT}) || app.WasActionPressed(BIND_RIGHT))
         Adjust(+1);
 }
 
