@@ -108,9 +108,9 @@ void GSOptions::UpdateFrame(float)
         return;
     }
     if (AnyKeyPressed(MenuKeys::Up))
-        m_selection = (m_selection - 1) & 7;
+        m_selection = (m_selection + EntryCount - 1) % EntryCount;
     if (AnyKeyPressed(MenuKeys::Down))
-        m_selection = (m_selection + 1) & 7;
+        m_selection = (m_selection + 1) % EntryCount;
     if (ChoosePressed())
     {
         Choose();
