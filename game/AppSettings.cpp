@@ -42,6 +42,15 @@ void CAppSettings::SetBinding(int index, int code)
     m_bindings[index] = code;
 }
 
+void CAppSettings::AssignBinding(int index, int code)
+{
+    const int previous = GetBinding(index);
+    for (auto& [action, binding] : m_bindings)
+        if (action != index && binding == code)
+            binding = previous;
+    SetBinding(index, code);
+}
+
 void CAppSettings::SetMusicVolume(int volume)
 {
     m_musicVolume = ClampVolume(volume);

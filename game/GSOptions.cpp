@@ -132,7 +132,7 @@ void GSOptions::TakeBinding()
     int code = input->GetPressedBinding();
     if (code == 0 || !input->AcceptBinding(code))
         return;
-    GameApp().Settings().SetBinding(ActionOf(m_selection), code);
+    GameApp().Settings().AssignBinding(ActionOf(m_selection), code);
     m_waitingForKey = false;
     input->ConfirmBinding(code);
 }

@@ -258,6 +258,25 @@ TEST(Options, AKeyEntryWaitsForTheNextKey)
     EXPECT_EQ(game.TopName(), "GSMenu");
 }
 
+TEST(Options, AKeyAnotherActionHasSwapsTheTwoBindings)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    SelectOption(game, GSOptions::EntryRightKey);
+    game.PressKey(DIK_RETURN);
+    ASSERT_TRUE(options->IsWaitingForKey());
+
+    // Right on Left's key: Left gets Right's old key, or nobody could walk right.
+    game.PressKey(DIK_LEFT);
+    EXPECT_FALSE(options->IsWaitingForKey());
+    EXPECT_EQ(game.Binding(BIND_RIGHT), ScriptedInput::BindingBase + DIK_LEFT);
+    EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + DIK_RIGHT);
+    EXPECT_TRUE(game.renderer.HasText("Left Key: Right"));
+    EXPECT_TRUE(game.renderer.HasText("Right Key: Left"));
+    EXPECT_TRUE(game.renderer.HasText("Jump Key: Up"));
+    EXPECT_TRUE(game.renderer.HasText("Action Key: Ctrl"));
+}
+
 TEST(Options, UpNeverStartsARebind)
 {
     GameHarness game;
