@@ -24,6 +24,7 @@
 #include "framework/EventQueue.h"
 #include "framework/GlobalRegistry.h"
 #include "framework/GuiRoot.h"
+#include "framework/InputGate.h"
 #include "framework/Logger.h"
 #include "framework/MessageDispatcher.h"
 #include "framework/StateStack.h"
@@ -39,7 +40,6 @@
 class IRenderDevice;
 class ISoundDevice;
 class IMusicDevice;
-class IInputDevice;
 
 class CVexelApp2d : public IStateTarget
 {
@@ -121,7 +121,12 @@ public:
     // answers, so game code need not test.
     ISoundDevice* GetSoundDevice() const;
     IMusicDevice* GetMusicDevice() const;
-    IInputDevice* GetInputDevice() const { return m_inputDevice; }
+    // The input device as the game sees it: nothing is pressed or held while
+    // the console has the keys (see InputGate.h). Null without a device.
+    IInputDevice* GetInputDevice() const
+    {
+        return m_inputDevice != nullptr ? &m_gameInput : nullptr;
+    }
 
     // Ends the main loop after the current pass, with the exit code.
     void RequestShutdown(int exitCode);
@@ -319,6 +324,8 @@ private:
     ISoundDevice* m_soundDevice = nullptr;
     IMusicDevice* m_musicDevice = nullptr;
     IInputDevice* m_inputDevice = nullptr;
+    // Handed out by a const accessor, as the device pointers are.
+    mutable CInputGate m_gameInput{m_inputDevice, m_dispatcher};
 
     // Holds the console's open flag, input line and font handle.
     CConsole m_console{m_dispatcher, m_consoleLog};
