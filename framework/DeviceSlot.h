@@ -78,6 +78,9 @@ public:
     Interface* Get() const { return m_device; }
     operator Interface*() const { return m_device; }
     Interface* operator->() const { return m_device; }
+    // The slot's own pointer, for a view that must follow every switch (the
+    // input gate).
+    Interface* const& DevicePointer() const { return m_device; }
 
     // The device, else the stand-in (null for a slot without one).
     Interface* GetOrSilent() const

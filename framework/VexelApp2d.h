@@ -26,11 +26,13 @@
 #include "framework/EventQueue.h"
 #include "framework/GlobalRegistry.h"
 #include "framework/GuiRoot.h"
+#include "framework/InputGate.h"
 #include "framework/Logger.h"
 #include "framework/MessageDispatcher.h"
 #include "framework/StateStack.h"
 #include "framework/SubclassManager.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/Window.h"
 
 #include <functional>
@@ -40,7 +42,6 @@
 class IRenderDevice;
 class ISoundDevice;
 class IMusicDevice;
-class IInputDevice;
 
 class CVexelApp2d : public IStateTarget
 {
@@ -48,8 +49,8 @@ public:
     // The length of one fixed step and the most steps one pass may run.
     static constexpr float TickLength = 0.05f;
     static constexpr int MaxStepsPerPass = 20;
-    // The scan code that asks for a screenshot (F3).
-    static constexpr int ScreenshotKey = 61;
+    // The key that asks for a screenshot.
+    static constexpr int ScreenshotKey = DIK_F3;
 
     // Registers the services "AssetLoader", "GlobalRegistry", "GlobalQueue",
     // "ImageLoader", "SubclassManager" and "Logger" and the App.* events.
@@ -124,7 +125,12 @@ public:
     // answers, so game code need not test.
     ISoundDevice* GetSoundDevice() const { return m_soundDevice.GetOrSilent(); }
     IMusicDevice* GetMusicDevice() const { return m_musicDevice.GetOrSilent(); }
-    IInputDevice* GetInputDevice() const { return m_inputDevice.Get(); }
+    // The input device as the game sees it: nothing is pressed or held while
+    // the console has the keys (see InputGate.h). Null without a device.
+    IInputDevice* GetInputDevice() const
+    {
+        return m_inputDevice != nullptr ? &m_gameInput : nullptr;
+    }
 
     // Ends the main loop after the current pass, with the exit code.
     void RequestShutdown(int exitCode);
@@ -326,6 +332,8 @@ private:
     CDeviceSlot<IMusicDevice> m_musicDevice{s_musicRules};
     CDeviceSlot<IInputDevice> m_inputDevice{s_inputRules};
     IGuiRoot* m_gui = nullptr;
+    // Handed out by a const accessor, as the device pointers are.
+    mutable CInputGate m_gameInput{m_inputDevice.DevicePointer(), m_dispatcher};
 
     // Holds the console's open flag, input line and font handle.
     CConsole m_console{m_dispatcher, m_consoleLog};

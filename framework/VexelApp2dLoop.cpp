@@ -115,7 +115,7 @@ void CVexelApp2d::ActivePass()
     m_lastFrameTime = now;
 
     if (m_inputDevice != nullptr)
-        m_inputDevice->InputUpdate(elapsed);
+        m_gameInput.InputUpdate(elapsed);
     TakeScreenshotOnRequest();
     m_stack.UpdateFrame(elapsed);
     UpdateFrame(elapsed);

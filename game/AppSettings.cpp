@@ -4,12 +4,14 @@
 #include "foundation/Log.h"
 #include "framework/devices/InputDevice.h"
 
+#include "platform/KeyCodes.h"
+
 #include <algorithm>
 
 namespace
 {
-// DirectInput scan codes of the keys each action starts with.
-constexpr int DefaultKeys[BindActionCount] = {203, 205, 200, 29};
+// The keys each action starts with.
+constexpr int DefaultKeys[BindActionCount] = {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_LCONTROL};
 
 constexpr unsigned ChunkHeaderSize = 6;
 constexpr unsigned CountSize = 4;
@@ -38,6 +40,15 @@ int CAppSettings::GetBinding(int index) const
 void CAppSettings::SetBinding(int index, int code)
 {
     m_bindings[index] = code;
+}
+
+void CAppSettings::AssignBinding(int index, int code)
+{
+    const int previous = GetBinding(index);
+    for (auto& [action, binding] : m_bindings)
+        if (action != index && binding == code)
+            binding = previous;
+    SetBinding(index, code);
 }
 
 void CAppSettings::SetMusicVolume(int volume)

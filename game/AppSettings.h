@@ -39,6 +39,11 @@ public:
     int GetBinding(int index) const;
     // Inserts or replaces.
     void SetBinding(int index, int code);
+    // The player's choice: like SetBinding, but an action that has the code
+    // already takes this action's old binding in exchange, so no key ever
+    // does two things (Left and Right on one key would leave the player
+    // unable to walk).
+    void AssignBinding(int index, int code);
     const std::map<int, int>& Bindings() const { return m_bindings; }
 
     // Volumes in percent, kept within 0..100.

@@ -6,11 +6,12 @@
 #include "game/GameApp.h"
 #include "game/StateParams.h"
 
+#include "platform/KeyCodes.h"
+
 #include <algorithm>
 
 namespace
 {
-constexpr int EscapeKey = 1;
 constexpr int LastLevel = 4;
 constexpr int Wage = 500;
 constexpr int HeartValue = 10;
@@ -51,7 +52,7 @@ void GSDone::UpdateFrame(float dt)
     CountHearts(dt);
 
     CGameApp& app = GameApp();
-    if (!app.WasKeyPressed(EscapeKey) && !app.WasActionPressed(BIND_ACTION))
+    if (!app.WasKeyPressed(DIK_ESCAPE) && !app.WasActionPressed(BIND_ACTION))
         return;
     if (m_endingStarted)
         RequestStateChange("GSMenu");

@@ -7,9 +7,10 @@
 #include "game/StateParams.h"
 #include "game/StepTowards.h"
 
+#include "platform/KeyCodes.h"
+
 namespace
 {
-constexpr int EscapeKey = 1;
 constexpr float BackScaleX = 2.5078125f;
 constexpr float BackScaleY = 1.8828125f;
 constexpr std::uint32_t BackTint = 0xFF404080;
@@ -86,7 +87,7 @@ void GSGame::UpdateFrame(float dt)
 {
     // The frame goes on after Escape: should the shift end in this frame as
     // well, its outcome is asked for after the menu and wins.
-    if (GameApp().WasKeyPressed(EscapeKey))
+    if (GameApp().WasKeyPressed(DIK_ESCAPE))
         RequestStateChange("GSMenu");
     m_elapsed += dt;
     UpdateBreakdownSchedule(dt, GetIntParam(*this, "Level"));

@@ -7,6 +7,8 @@
 #include "game/MenuKeys.h"
 #include "game/StateParams.h"
 
+#include "platform/KeyCodes.h"
+
 namespace
 {
 constexpr float HeartBreaks = 3.0f;
@@ -29,7 +31,7 @@ void GSGameOver::UpdateFrame(float dt)
 {
     m_shownTime += dt;
     CGameApp& app = GameApp();
-    if (AnyKeyPressed({MenuKeys::Escape}) || app.WasActionPressed(BIND_JUMP) ||
+    if (AnyKeyPressed({DIK_ESCAPE}) || app.WasActionPressed(BIND_JUMP) ||
         app.WasActionPressed(BIND_ACTION))
         RequestStateChange("GSMenu");
 }

@@ -5,13 +5,10 @@
 #include "game/MenuKeys.h"
 #include "game/StateParams.h"
 
+#include "platform/KeyCodes.h"
+
 namespace
 {
-constexpr int KeyP = 25;
-constexpr int KeyO = 24;
-constexpr int KeyG = 34;
-constexpr int KeyD = 32;
-
 constexpr std::uint32_t CreditColour = 0xFF707030;
 constexpr std::uint32_t TextColour = 0xFF707070;
 constexpr std::uint32_t UnselectedColour = 0xFF808080;
@@ -50,15 +47,15 @@ void GSMenu::Init()
 
 void GSMenu::UpdateFrame(float)
 {
-    if (AnyKeyPressed({KeyP}))
+    if (AnyKeyPressed({DIK_P}))
         RequestStateChange("GSGame");
-    if (AnyKeyPressed({KeyO}))
+    if (AnyKeyPressed({DIK_O}))
         RequestStateChange("GSOptions");
-    if (AnyKeyPressed({KeyG}))
+    if (AnyKeyPressed({DIK_G}))
         RequestStateChange("GSGameOver");
-    if (AnyKeyPressed({MenuKeys::Escape}))
+    if (AnyKeyPressed({DIK_ESCAPE}))
         RequestShutDown();
-    if (AnyKeyPressed({KeyD}))
+    if (AnyKeyPressed({DIK_D}))
         ShowEnding();
     if (AnyKeyPressed(MenuKeys::Up))
         m_selection = (m_selection + 2) % EntryCount;

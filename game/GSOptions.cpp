@@ -10,6 +10,8 @@
 #include "game/MenuKeys.h"
 #include "game/StateParams.h"
 
+#include "platform/KeyCodes.h"
+
 #include <algorithm>
 
 namespace
@@ -92,7 +94,7 @@ void GSOptions::Init()
 
 void GSOptions::UpdateFrame(float)
 {
-    if (AnyKeyPressed({MenuKeys::Escape}))
+    if (AnyKeyPressed({DIK_ESCAPE}))
     {
         if (m_waitingForKey)
             m_waitingForKey = false;
@@ -106,9 +108,9 @@ void GSOptions::UpdateFrame(float)
         return;
     }
     if (AnyKeyPressed(MenuKeys::Up))
-        m_selection = (m_selection - 1) & 7;
+        m_selection = (m_selection + EntryCount - 1) % EntryCount;
     if (AnyKeyPressed(MenuKeys::Down))
-        m_selection = (m_selection + 1) & 7;
+        m_selection = (m_selection + 1) % EntryCount;
     if (ChoosePressed())
     {
         Choose();
@@ -116,9 +118,9 @@ void GSOptions::UpdateFrame(float)
             return;
     }
     CGameApp& app = GameApp();
-    if (AnyKeyPressed({MenuKeys::Left}) || app.WasActionPressed(BIND_LEFT))
+    if (AnyKeyPressed({DIK_LEFT}) || app.WasActionPressed(BIND_LEFT))
         Adjust(-1);
-    if (AnyKeyPressed({MenuKeys::Right}) || app.WasActionPressed(BIND_RIGHT))
+    if (AnyKeyPressed({DIK_RIGHT}) || app.WasActionPressed(BIND_RIGHT))
         Adjust(+1);
 }
 
@@ -130,7 +132,7 @@ void GSOptions::TakeBinding()
     int code = input->GetPressedBinding();
     if (code == 0 || !input->AcceptBinding(code))
         return;
-    GameApp().Settings().SetBinding(ActionOf(m_selection), code);
+    GameApp().Settings().AssignBinding(ActionOf(m_selection), code);
     m_waitingForKey = false;
     input->ConfirmBinding(code);
 }

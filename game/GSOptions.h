@@ -1,7 +1,8 @@
 #pragma once
 // The options: window or full screen, the sound and music volumes in steps
 // of 10, and the four player keys. The screen opens on "Exit". Choosing a
-// key entry waits for the next key or button, which becomes the binding;
+// key entry waits for the next key or button, which becomes the binding (a
+// key another action had goes to that action's old key: the two swap);
 // Escape cancels the wait, and a second Escape leaves the screen. Changes
 // go into the settings record and are saved at exit.
 

@@ -1,20 +1,19 @@
 #pragma once
-// The keys that the menu screens share, as DirectInput scan codes, and the
-// questions they ask the input device with them.
+// The keys that the menu screens share, and the questions they ask the input
+// device with them.
+
+#include "framework/devices/InputDevice.h"
+
+#include "platform/KeyCodes.h"
 
 #include <initializer_list>
 
 namespace MenuKeys
 {
-constexpr int Escape = 1;
-constexpr int Left = 203;
-constexpr int Right = 205;
-// Cursor up, numeric pad 8, and 221.
-constexpr std::initializer_list<int> Up = {200, 72, 221};
-// Cursor down, numeric pad 2, and 222.
-constexpr std::initializer_list<int> Down = {208, 80, 222};
-// Space, Return, numeric pad Enter, 223 and 224.
-constexpr std::initializer_list<int> Choose = {57, 28, 156, 223, 224};
+constexpr std::initializer_list<int> Up = {DIK_UP, DIK_NUMPAD8, INPUT_MENU_UP};
+constexpr std::initializer_list<int> Down = {DIK_DOWN, DIK_NUMPAD2, INPUT_MENU_DOWN};
+constexpr std::initializer_list<int> Choose = {DIK_SPACE, DIK_RETURN, DIK_NUMPADENTER,
+                                               INPUT_MENU_CHOOSE, INPUT_MENU_CHOOSE_ALT};
 } // namespace MenuKeys
 
 // Whether one of the keys was pressed; asks no further once one was.

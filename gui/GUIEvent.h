@@ -2,6 +2,8 @@
 // The events that travel down the component tree, the flags every component
 // carries and the small geometry records the tree code works with.
 
+#include "platform/KeyCodes.h"
+
 #include <cstdint>
 
 struct GUIPoint
@@ -80,12 +82,12 @@ enum ComponentNotificationCode : int
     NC_CAPTURE_LOST = 0x2011,
 };
 
-// DirectInput scan codes the tree itself reacts to.
+// The keys the tree itself reacts to.
 enum GUIKey : std::uint16_t
 {
-    GUI_KEY_TAB = 15,
-    GUI_KEY_UP = 200,
-    GUI_KEY_LEFT = 203,
-    GUI_KEY_RIGHT = 205,
-    GUI_KEY_DOWN = 208,
+    GUI_KEY_TAB = DIK_TAB,
+    GUI_KEY_UP = DIK_UP,
+    GUI_KEY_LEFT = DIK_LEFT,
+    GUI_KEY_RIGHT = DIK_RIGHT,
+    GUI_KEY_DOWN = DIK_DOWN,
 };

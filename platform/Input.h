@@ -5,9 +5,9 @@
 // lParam of the key messages carries, as in Win32: bits 0..15 the repeat
 // count (1), bits 16..23 the set-1 scan code, bit 24 the extended-key flag,
 // bit 29 Alt held (WM_SYS* only), bit 30 the key was down before (repeats
-// and key-ups), bit 31 the key is being released. DirectInput key codes are
-// therefore KeyScanCode(lParam): 1 Escape, 28 Return, 57 Space, 59 F1,
-// 61 F3, 87 F11, 200 Up, 203 Left, 205 Right, 208 Down, 156 keypad Enter.
+// and key-ups), bit 31 the key is being released. DirectInput key codes
+// (DIK_ESCAPE, DIK_UP, ..., named in KeyCodes.h) are therefore
+// KeyScanCode(lParam).
 // Keys held with Alt (and without Ctrl), Alt itself and F10 come as
 // WM_SYSKEYDOWN / WM_SYSKEYUP.
 

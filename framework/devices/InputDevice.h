@@ -6,9 +6,9 @@
 // The device is a message dispatcher as well: the program adds its receivers
 // (AddReceiver, RemoveReceiver) and the plug-in hands them its input as
 // AppMessages with the InputMessageType types below. Keys are DirectInput
-// keyboard scan codes (1 Escape, 28 Return, 57 Space, 61 F3, 200 Up, 203
-// Left, 205 Right, 208 Down, ...). A binding is an int of the device's own
-// that names a key or button; the game keeps bindings in its settings.
+// keyboard codes (DIK_ESCAPE, DIK_RETURN, DIK_UP, ..., platform/KeyCodes.h).
+// A binding is an int of the device's own that names a key or button; the
+// game keeps bindings in its settings.
 
 #include "framework/Environment.h"
 #include "framework/MessageDispatcher.h"
@@ -30,6 +30,18 @@ enum InputMessageType
     // param1: the scan code in the low 16 bits; param2: a value passed on.
     INPUT_KEY_DOWN = 7,
     INPUT_KEY_UP = 8,
+};
+
+// Codes past the keyboard's own that the menus take as well, whatever the
+// device stands for them (ctrldev: a pad's A and Start are the two choose
+// codes; its d-pad is the cursor keys). On a keyboard 221 to 223 are also
+// DIK_APPS, DIK_POWER and DIK_SLEEP.
+enum InputMenuCode
+{
+    INPUT_MENU_UP = 221,
+    INPUT_MENU_DOWN = 222,
+    INPUT_MENU_CHOOSE = 223,
+    INPUT_MENU_CHOOSE_ALT = 224,
 };
 
 class IInputDevice : public CMessageDispatcher, public IService

@@ -8,6 +8,7 @@
 #include "framework/SubclassManager.h"
 #include "framework/devices/RenderDevice.h"
 #include "platform/Input.h"
+#include "platform/KeyCodes.h"
 #include "platform/SdlWindow.h"
 
 #include <SDL.h>
@@ -17,10 +18,6 @@ namespace
 constexpr const char* HandlerName = "ctrldev";
 constexpr int Keyboard = 0; // the tracker's source for keyboard and mouse
 
-constexpr int Escape = 1, LeftShift = 42, RightShift = 54, F3 = 61, F11 = 87;
-// What the menus choose with besides Return and Space.
-constexpr int PadChooseA = 223, PadChooseStart = 224;
-
 // The key a pad button stands for, 0 for none.
 int KeyOfPadButton(PadButton button)
 {
@@ -28,22 +25,22 @@ int KeyOfPadButton(PadButton button)
     {
     case PadUp:
     case PadStickUp:
-        return 200;
+        return DIK_UP;
     case PadDown:
     case PadStickDown:
-        return 208;
+        return DIK_DOWN;
     case PadLeft:
     case PadStickLeft:
-        return 203;
+        return DIK_LEFT;
     case PadRight:
     case PadStickRight:
-        return 205;
+        return DIK_RIGHT;
     case PadA:
-        return PadChooseA;
+        return INPUT_MENU_CHOOSE;
     case PadStart:
-        return PadChooseStart;
+        return INPUT_MENU_CHOOSE_ALT;
     case PadB:
-        return Escape;
+        return DIK_ESCAPE;
     default:
         return 0;
     }
@@ -329,7 +326,8 @@ int CCtrlDevice::GetPressedBinding()
 
 bool CCtrlDevice::AcceptBinding(int binding)
 {
-    if (binding == Escape || binding == F3 || binding == F11 || binding == Binding::PadBase + PadB)
+    if (binding == DIK_ESCAPE || binding == DIK_F3 || binding == DIK_F11 ||
+        binding == Binding::PadBase + PadB)
         return false;
     return Binding::IsKey(binding) || Binding::IsMouse(binding) || Binding::IsPad(binding);
 }
@@ -347,5 +345,5 @@ std::string CCtrlDevice::GetBindingName(int binding)
 
 bool CCtrlDevice::IsShiftDown()
 {
-    return m_tracker.IsDown(LeftShift) || m_tracker.IsDown(RightShift);
+    return m_tracker.IsDown(DIK_LSHIFT) || m_tracker.IsDown(DIK_RSHIFT);
 }

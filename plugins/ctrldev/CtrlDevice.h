@@ -12,9 +12,10 @@
 // and are not presses either. When the window loses the focus, everything
 // held is let go.
 //
-// A pad's d-pad and left stick stand for the cursor keys (200, 203, 205,
-// 208), A and Start for the codes 223 and 224 that the menus choose with, B
-// for Escape; every pad button is a binding of its own as well.
+// A pad's d-pad and left stick stand for the cursor keys (DIK_UP, DIK_LEFT,
+// DIK_RIGHT, DIK_DOWN), A and Start for INPUT_MENU_CHOOSE and
+// INPUT_MENU_CHOOSE_ALT that the menus choose with, B for DIK_ESCAPE; every
+// pad button is a binding of its own as well.
 
 #include "plugins/ctrldev/Controllers.h"
 #include "plugins/ctrldev/PressTracker.h"

@@ -10,6 +10,8 @@
 #include "tests/support/GameRun.h"
 #include "tests/support/XServer.h"
 
+#include "platform/KeyCodes.h"
+
 #include <map>
 #include <string>
 
@@ -52,8 +54,9 @@ XServer::Options BareServer();
 std::string MissingForXvfb();
 
 // The key codes of the default bindings and of the key the tests bind.
-inline const std::map<int, int> DefaultBindings = {{0, 203}, {1, 205}, {2, 200}, {3, 29}};
-inline constexpr int KeyX = 45;
+inline const std::map<int, int> DefaultBindings = {
+    {0, DIK_LEFT}, {1, DIK_RIGHT}, {2, DIK_UP}, {3, DIK_LCONTROL}};
+inline constexpr int KeyX = DIK_X;
 
 // Mesa's software GL leaves allocations behind that are not ours, so runs
 // that may draw with it do not ask LeakSanitizer (in a sanitizer build).

@@ -4,6 +4,8 @@
 #include "foundation/MemoryStream.h"
 #include "game/AppSettings.h"
 
+#include "platform/KeyCodes.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -16,7 +18,7 @@ namespace
 // The keys the game binds by default, as the input plug-in codes them.
 // clang-format off
 const std::map<int, int> PlayerBindings = {
-    {BIND_LEFT, 203}, {BIND_RIGHT, 205}, {BIND_JUMP, 200}, {BIND_ACTION, 29}};
+    {BIND_LEFT, DIK_LEFT}, {BIND_RIGHT, DIK_RIGHT}, {BIND_JUMP, DIK_UP}, {BIND_ACTION, DIK_LCONTROL}};
 // clang-format on
 
 Bytes SavedBytes(const CAppSettings& settings)

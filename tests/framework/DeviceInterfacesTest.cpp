@@ -1,5 +1,7 @@
 #include "framework/devices/InputDevice.h"
 
+#include "platform/KeyCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -56,11 +58,11 @@ TEST(InputDevice, ReceiversAddedThroughTheServiceHearTheDevice)
     ASSERT_EQ(input, &device);
     KeyReceiver receiver;
     input->AddReceiver(&receiver);
-    device.Press(28);
-    device.Press(200);
+    device.Press(DIK_RETURN);
+    device.Press(DIK_UP);
     input->RemoveReceiver(&receiver);
-    device.Press(1);
-    EXPECT_EQ(receiver.keys, (std::vector<int>{28, 200}));
+    device.Press(DIK_ESCAPE);
+    EXPECT_EQ(receiver.keys, (std::vector<int>{DIK_RETURN, DIK_UP}));
     environment.RemoveService("Input");
 }
 } // namespace

@@ -193,7 +193,7 @@ TEST(Repair, OnePressStartsItAndItEnds121FramesLaterWithTheKeyLetGo)
     spawner.broken = true;
     spawner.recipe.topShape = ShapeBottom;
 
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_LCONTROL);
     game.Frame();
     EXPECT_EQ(day->MachineUnderRepair(), Spawner1Index);
     EXPECT_EQ(day->Player().animName, "Player.Repair");
@@ -203,7 +203,7 @@ TEST(Repair, OnePressStartsItAndItEnds121FramesLaterWithTheKeyLetGo)
     EXPECT_TRUE(spawner.broken);
     EXPECT_EQ(day->MachineUnderRepair(), Spawner1Index);
     // The player stays put meanwhile, whatever the keys say.
-    game.input.Hold(Key::Right);
+    game.input.Hold(DIK_RIGHT);
     game.Frame();
     EXPECT_EQ(day->Player().x, 180);
     EXPECT_EQ(day->Player().animName, "Player.Repair");
@@ -224,18 +224,18 @@ TEST(Repair, OnlyABrokenMachineInFrontAndOnlyTheFirstInOrderCounts)
     game.Frames(3);
 
     // A working machine in front: the key does nothing.
-    game.input.Hold(Key::Ctrl);
+    game.input.Hold(DIK_LCONTROL);
     game.Frames(5);
     EXPECT_EQ(day->MachineUnderRepair(), NoObject);
     EXPECT_FALSE(game.sound.IsLooping("Repair"));
-    game.input.Release(Key::Ctrl);
+    game.input.Release(DIK_LCONTROL);
     game.Frame();
 
     // In the air in front of a broken machine: nothing either.
     CGameObject& spawner = day->Machine(Spawner1Index);
     spawner.broken = true;
     day->Player().support = NoObject;
-    game.input.Hold(Key::Ctrl);
+    game.input.Hold(DIK_LCONTROL);
     game.input.InputUpdate(0.0f);
     day->StartRepairOnAction();
     EXPECT_EQ(day->MachineUnderRepair(), NoObject);
@@ -264,7 +264,7 @@ TEST(Repair, TheTallPlayerFacesTheSecondMachineWhenTheFirstIsAway)
     day->Player().support = MachineCount;
     day->Machine(Spawner1Index).x += 400;
     day->Machine(Sprayer1Index).broken = true;
-    game.input.Hold(Key::Ctrl);
+    game.input.Hold(DIK_LCONTROL);
     game.input.InputUpdate(0.0f);
     day->StartRepairOnAction();
     EXPECT_EQ(day->MachineUnderRepair(), Sprayer1Index);
@@ -283,7 +283,7 @@ TEST(Repair, RepairedCombinerForgetsItsHalf)
     player.x = 540;
     player.y = 594;
     game.Frames(2);
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_LCONTROL);
     game.Frames(122);
     EXPECT_FALSE(combiner.broken);
     EXPECT_EQ(combiner.held, HeartRecipe());
@@ -303,8 +303,8 @@ TEST(Repair, AJumpInTheSameFrameIsDropped)
     GSGame* day = StartDay(game);
     game.Frames(3);
     day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(Key::Up);
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_UP);
+    game.input.Tap(DIK_LCONTROL);
     game.Frame();
     EXPECT_EQ(day->MachineUnderRepair(), Spawner1Index);
     EXPECT_FALSE(day->Player().jumping);
@@ -318,10 +318,10 @@ TEST(Repair, LeavingTheDayDuringARepairStopsItsSound)
     GSGame* day = StartDay(game);
     game.Frames(3);
     day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_LCONTROL);
     game.Frame();
     ASSERT_TRUE(game.sound.IsLooping("Repair"));
-    game.input.Tap(Key::Escape);
+    game.input.Tap(DIK_ESCAPE);
     game.Frame();
     EXPECT_EQ(game.TopName(), "GSMenu");
     EXPECT_FALSE(game.sound.IsLooping("Repair"));

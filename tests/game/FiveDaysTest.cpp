@@ -22,7 +22,7 @@ TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
     FloorBot bot(game);
 
     // One frame per key here: the bot must see every frame of a day.
-    game.input.Tap(Key::Return);
+    game.input.Tap(DIK_RETURN);
     game.Frame();
     ASSERT_EQ(game.TopName(), "GSGame");
 
@@ -50,14 +50,14 @@ TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
         {
             endingSeen = endingSeen || done->GetPhase() == GSDone::PhaseHeartRises;
             if (done->HeartY() <= -64.0f)
-                game.input.Tap(Key::Escape);
+                game.input.Tap(DIK_ESCAPE);
             continue;
         }
         // Once the day's hearts are counted, on to the next day.
         if (GetIntParam(*done, "Achieved") == 0)
         {
             money.push_back(GetIntParam(*done, "Money"));
-            game.input.Tap(Key::Ctrl);
+            game.input.Tap(DIK_LCONTROL);
         }
     }
 

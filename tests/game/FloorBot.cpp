@@ -168,13 +168,13 @@ void FloorBot::SetKeys(const Keys& keys)
 {
     m_game.input.ReleaseAll();
     if (keys.left)
-        m_game.input.Hold(Key::Left);
+        m_game.input.Hold(DIK_LEFT);
     if (keys.right)
-        m_game.input.Hold(Key::Right);
+        m_game.input.Hold(DIK_RIGHT);
     if (keys.jump)
-        m_game.input.Hold(Key::Up);
+        m_game.input.Hold(DIK_UP);
     if (m_pressAction)
-        m_game.input.Hold(Key::Ctrl);
+        m_game.input.Hold(DIK_LCONTROL);
 }
 
 void FloorBot::BeforeFrame(float dt)

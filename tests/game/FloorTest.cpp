@@ -51,7 +51,7 @@ struct JumpRecord
 // Taps the jump key once and follows the jump until the player stands again.
 JumpRecord Jump(GameHarness& game, GSGame& day)
 {
-    game.input.Tap(Key::Up);
+    game.input.Tap(DIK_UP);
     game.Frame();
     JumpRecord record{day.Player().y, 0};
     game.FramesUntil(
@@ -194,11 +194,11 @@ TEST(Floor, WallsKeepThePlayerOnTheFloor)
     GameHarness game;
     GSGame* day = StartDay(game);
     Place(*day, 500, 1274);
-    game.input.Hold(Key::Left);
+    game.input.Hold(DIK_LEFT);
     game.Frames(300);
     EXPECT_EQ(day->Player().x, 8);
-    game.input.Release(Key::Left);
-    game.input.Hold(Key::Right);
+    game.input.Release(DIK_LEFT);
+    game.input.Hold(DIK_RIGHT);
     game.Frames(400);
     EXPECT_EQ(day->Player().x, 1017);
     EXPECT_EQ(day->Player().y, 1274);
@@ -242,12 +242,12 @@ TEST(Floor, KeysChooseTheAnimation)
         const char* animation;
         int dx;
     } cases[] = {
-        {{Key::Right}, "Player.Walk.R", 12},
+        {{DIK_RIGHT}, "Player.Walk.R", 12},
         {{}, "Player.Stand.R", 0},
-        {{Key::Left}, "Player.Walk.L", -12},
+        {{DIK_LEFT}, "Player.Walk.L", -12},
         {{}, "Player.Stand.L", 0},
         // Both directions: one pixel each way per pass, and the left animation.
-        {{Key::Left, Key::Right}, "Player.Walk.L", 0},
+        {{DIK_LEFT, DIK_RIGHT}, "Player.Walk.L", 0},
     };
     for (const auto& test : cases)
     {
@@ -268,13 +268,13 @@ TEST(Floor, KeysChooseTheAnimation)
 
     // Off the platform's edge: falling, then a jump facing right.
     game.input.ReleaseAll();
-    game.input.Hold(Key::Right);
+    game.input.Hold(DIK_RIGHT);
     game.FramesUntil([&] { return !player.HasSupport() && player.fallCount > 3; }, 120);
     game.Frame();
     EXPECT_EQ(player.animName, "Player.Fall.R");
     game.input.ReleaseAll();
     game.FramesUntil([&] { return Standing(*day); }, 600);
-    game.input.Hold(Key::Up);
+    game.input.Hold(DIK_UP);
     game.FramesUntil([&] { return player.jumping && !player.HasSupport(); }, 10);
     game.Frame();
     EXPECT_EQ(player.animName, "Player.Jump.R");

@@ -111,9 +111,9 @@ TEST_F(GameAppTest, SettingsFromTheFileAreUsedAndTheChosenVolumesWrittenBack)
 
     // The options, then both volumes one step down: the sound volume chosen
     // there is kept as the music volume is.
-    game.PressKey(Key::O);
+    game.PressKey(DIK_O);
     ASSERT_EQ(game.TopName(), "GSOptions");
-    for (int key : {Key::Down, Key::Down, Key::Left, Key::Down, Key::Left})
+    for (int key : {DIK_DOWN, DIK_DOWN, DIK_LEFT, DIK_DOWN, DIK_LEFT})
         game.PressKey(key);
     EXPECT_EQ(game.sound.GetVolume(1), 60);
     EXPECT_EQ(game.music.Volume(), 30);

@@ -11,6 +11,8 @@
 #include "tests/game/ScriptedInput.h"
 #include "tests/game/TestAssets.h"
 
+#include "platform/KeyCodes.h"
+
 #include <string>
 
 class CAppState;
@@ -74,20 +76,3 @@ public:
     RecordingMusic music;
     ScriptedInput input;
 };
-
-// Scan codes of the keys the tests press.
-namespace Key
-{
-constexpr int Escape = 1;
-constexpr int Return = 28;
-constexpr int Ctrl = 29;
-constexpr int D = 32;
-constexpr int G = 34;
-constexpr int O = 24;
-constexpr int P = 25;
-constexpr int Space = 57;
-constexpr int Up = 200;
-constexpr int Left = 203;
-constexpr int Right = 205;
-constexpr int Down = 208;
-} // namespace Key

@@ -27,7 +27,7 @@ GSOptions* ShowOptions(GameHarness& game)
 void SelectOption(GameHarness& game, int entry)
 {
     for (int step = 0; step <= entry; ++step)
-        game.PressKey(Key::Down);
+        game.PressKey(DIK_DOWN);
 }
 
 std::uint32_t ColourOf(GameHarness& game, const std::string& text)
@@ -44,8 +44,7 @@ TEST(Menu, ShortcutKeysLeadToTheirScreens)
     {
         int key;
         const char* state;
-    } cases[] = {
-        {Key::P, "GSGame"}, {Key::O, "GSOptions"}, {Key::G, "GSGameOver"}, {Key::D, "GSDone"}};
+    } cases[] = {{DIK_P, "GSGame"}, {DIK_O, "GSOptions"}, {DIK_G, "GSGameOver"}, {DIK_D, "GSDone"}};
     for (const auto& test : cases)
     {
         GameHarness game;
@@ -55,7 +54,7 @@ TEST(Menu, ShortcutKeysLeadToTheirScreens)
         EXPECT_EQ(game.TopName(), test.state) << test.key;
         EXPECT_EQ(game.StackSize(), 1u);
         EXPECT_FALSE(game.app.IsShutdownRequested());
-        if (test.key != Key::D)
+        if (test.key != DIK_D)
         {
             EXPECT_TRUE(game.Top()->Params().empty()) << test.key;
         }
@@ -64,7 +63,7 @@ TEST(Menu, ShortcutKeysLeadToTheirScreens)
     // D: the fifth day's results with 13 hearts and no money of earlier days.
     GameHarness game;
     ShowMenu(game);
-    game.PressKey(Key::D);
+    game.PressKey(DIK_D);
     EXPECT_EQ(game.Top()->GetParam("Level"), "4");
     EXPECT_EQ(game.Top()->GetParam("Goal"), "5");
     EXPECT_EQ(game.Top()->GetParam("Achieved"), "13");
@@ -75,7 +74,7 @@ TEST(Menu, EscapeQuits)
 {
     GameHarness game;
     ShowMenu(game);
-    game.PressKey(Key::Escape);
+    game.PressKey(DIK_ESCAPE);
     EXPECT_TRUE(game.app.IsShutdownRequested());
 }
 
@@ -87,7 +86,7 @@ TEST(Menu, UpAndDownWrapAroundTheThreeEntries)
     {
         int key;
         int selection;
-    } steps[] = {{Key::Up, 2}, {Key::Up, 1}, {Key::Down, 2}, {Key::Down, 0}, {Key::Down, 1}};
+    } steps[] = {{DIK_UP, 2}, {DIK_UP, 1}, {DIK_DOWN, 2}, {DIK_DOWN, 0}, {DIK_DOWN, 1}};
     for (const auto& step : steps)
     {
         game.PressKey(step.key);
@@ -110,15 +109,15 @@ TEST(Menu, ChooseKeysAndThePlayersKeysChooseTheSelectedEntry)
         int key;
         const char* state; // empty: the game quits
     } cases[] = {
-        {0, Key::Return, "GSGame"},    {0, Key::Space, "GSGame"},   {0, Key::Ctrl, "GSGame"},
-        {1, Key::Return, "GSOptions"}, {1, Key::Ctrl, "GSOptions"}, {2, Key::Return, ""},
+        {0, DIK_RETURN, "GSGame"},    {0, DIK_SPACE, "GSGame"},       {0, DIK_LCONTROL, "GSGame"},
+        {1, DIK_RETURN, "GSOptions"}, {1, DIK_LCONTROL, "GSOptions"}, {2, DIK_RETURN, ""},
     };
     for (const auto& test : cases)
     {
         GameHarness game;
         ShowMenu(game);
         for (int i = 0; i < test.downs; ++i)
-            game.PressKey(Key::Down);
+            game.PressKey(DIK_DOWN);
         game.PressKey(test.key);
         bool quits = *test.state == '\0';
         EXPECT_EQ(game.app.IsShutdownRequested(), quits) << test.downs << "/" << test.key;
@@ -131,8 +130,8 @@ TEST(Menu, ChooseKeysAndThePlayersKeysChooseTheSelectedEntry)
     // Down and Return in one frame: the selection moves first.
     GameHarness game;
     ShowMenu(game);
-    game.input.Tap(Key::Down);
-    game.input.Tap(Key::Return);
+    game.input.Tap(DIK_DOWN);
+    game.input.Tap(DIK_RETURN);
     game.Frame();
     EXPECT_EQ(game.TopName(), "GSOptions");
 }
@@ -176,11 +175,11 @@ TEST(Options, OpensOnExitAndWraps)
                              "Jump Key: Up", "Action Key: Ctrl", "Sound Volume 0%"})
         EXPECT_TRUE(game.renderer.HasText(text)) << text;
 
-    game.PressKey(Key::Down);
+    game.PressKey(DIK_DOWN);
     EXPECT_EQ(options->GetSelection(), GSOptions::EntryWindowMode);
-    game.PressKey(Key::Up);
+    game.PressKey(DIK_UP);
     EXPECT_EQ(options->GetSelection(), GSOptions::EntryExit);
-    game.PressKey(Key::Return);
+    game.PressKey(DIK_RETURN);
     EXPECT_EQ(game.TopName(), "GSMenu");
 }
 
@@ -198,7 +197,7 @@ TEST(Options, VolumesMoveInStepsOfTenWithinTheirBounds)
         int key;
         int times;
         int volume;
-    } sound[] = {{Key::Right, 1, 100}, {Key::Left, 3, 70}, {Key::Left, 9, 0}, {Key::Right, 1, 10}};
+    } sound[] = {{DIK_RIGHT, 1, 100}, {DIK_LEFT, 3, 70}, {DIK_LEFT, 9, 0}, {DIK_RIGHT, 1, 10}};
     for (const auto& step : sound)
     {
         for (int i = 0; i < step.times; ++i)
@@ -208,13 +207,13 @@ TEST(Options, VolumesMoveInStepsOfTenWithinTheirBounds)
     }
     EXPECT_TRUE(game.renderer.HasText("Sound Volume 10%"));
 
-    game.PressKey(Key::Down);
+    game.PressKey(DIK_DOWN);
     const struct
     {
         int key;
         int times;
         int volume;
-    } music[] = {{Key::Right, 3, 100}, {Key::Left, 1, 90}, {Key::Left, 12, 0}};
+    } music[] = {{DIK_RIGHT, 3, 100}, {DIK_LEFT, 1, 90}, {DIK_LEFT, 12, 0}};
     for (const auto& step : music)
     {
         for (int i = 0; i < step.times; ++i)
@@ -230,33 +229,52 @@ TEST(Options, AKeyEntryWaitsForTheNextKey)
     GameHarness game;
     GSOptions* options = ShowOptions(game);
     SelectOption(game, GSOptions::EntryLeftKey);
-    game.PressKey(Key::Return);
+    game.PressKey(DIK_RETURN);
     ASSERT_TRUE(options->IsWaitingForKey());
     EXPECT_EQ(ColourOf(game, "Left Key: Press Key"), 0xFFFFFFFFu);
 
     // A refused binding keeps it waiting; the next one is taken.
-    game.input.Refuse(ScriptedInput::BindingBase + 44);
-    game.PressKey(44);
+    game.input.Refuse(ScriptedInput::BindingBase + DIK_Z);
+    game.PressKey(DIK_Z);
     EXPECT_TRUE(options->IsWaitingForKey());
-    game.PressKey(30);
+    game.PressKey(DIK_A);
     EXPECT_FALSE(options->IsWaitingForKey());
-    EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + 30);
-    EXPECT_EQ(game.input.Confirmed(), std::vector<int>{ScriptedInput::BindingBase + 30});
+    EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + DIK_A);
+    EXPECT_EQ(game.input.Confirmed(), std::vector<int>{ScriptedInput::BindingBase + DIK_A});
     EXPECT_TRUE(game.renderer.HasText("Left Key: Key 30"));
 
     // The action key's entry has its own words while waiting.
     SelectOption(game, GSOptions::EntryActionKey - GSOptions::EntryLeftKey - 1);
     ASSERT_EQ(options->GetSelection(), GSOptions::EntryActionKey);
-    game.PressKey(Key::Space);
+    game.PressKey(DIK_SPACE);
     EXPECT_TRUE(game.renderer.HasText("Action: Press Key"));
 
     // Escape ends the wait and keeps the screen; a second Escape leaves it.
-    game.PressKey(Key::Escape);
+    game.PressKey(DIK_ESCAPE);
     EXPECT_FALSE(options->IsWaitingForKey());
-    EXPECT_EQ(game.Binding(BIND_ACTION), ScriptedInput::BindingBase + 29);
+    EXPECT_EQ(game.Binding(BIND_ACTION), ScriptedInput::BindingBase + DIK_LCONTROL);
     EXPECT_EQ(game.Top(), options);
-    game.PressKey(Key::Escape);
+    game.PressKey(DIK_ESCAPE);
     EXPECT_EQ(game.TopName(), "GSMenu");
+}
+
+TEST(Options, AKeyAnotherActionHasSwapsTheTwoBindings)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    SelectOption(game, GSOptions::EntryRightKey);
+    game.PressKey(DIK_RETURN);
+    ASSERT_TRUE(options->IsWaitingForKey());
+
+    // Right on Left's key: Left gets Right's old key, or nobody could walk right.
+    game.PressKey(DIK_LEFT);
+    EXPECT_FALSE(options->IsWaitingForKey());
+    EXPECT_EQ(game.Binding(BIND_RIGHT), ScriptedInput::BindingBase + DIK_LEFT);
+    EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + DIK_RIGHT);
+    EXPECT_TRUE(game.renderer.HasText("Left Key: Right"));
+    EXPECT_TRUE(game.renderer.HasText("Right Key: Left"));
+    EXPECT_TRUE(game.renderer.HasText("Jump Key: Up"));
+    EXPECT_TRUE(game.renderer.HasText("Action Key: Ctrl"));
 }
 
 TEST(Options, UpNeverStartsARebind)
@@ -267,7 +285,7 @@ TEST(Options, UpNeverStartsARebind)
     // also chooses, but its press is reported to the first question only.
     for (int expected = GSOptions::EntryActionKey; expected >= GSOptions::EntryLeftKey; --expected)
     {
-        game.PressKey(Key::Up);
+        game.PressKey(DIK_UP);
         EXPECT_EQ(options->GetSelection(), expected);
         EXPECT_FALSE(options->IsWaitingForKey()) << expected;
     }
@@ -278,12 +296,12 @@ TEST(Options, WindowModeTogglesByChoosingAndBySideways)
     GameHarness game;
     ShowOptions(game);
     SelectOption(game, GSOptions::EntryWindowMode);
-    for (int key : {Key::Return, Key::Left, Key::Right})
+    for (int key : {DIK_RETURN, DIK_LEFT, DIK_RIGHT})
         game.PressKey(key);
     EXPECT_EQ(game.renderer.ToggleCount(), 3);
     // Choose and Left in the same frame toggle twice.
-    game.input.Tap(Key::Return);
-    game.input.Tap(Key::Left);
+    game.input.Tap(DIK_RETURN);
+    game.input.Tap(DIK_LEFT);
     game.Frame();
     EXPECT_EQ(game.renderer.ToggleCount(), 5);
 }
@@ -323,7 +341,7 @@ TEST(GameOver, TheHeartBreaksAfterThreeSecondsAndFallsApartAfterFour)
 
 TEST(GameOver, AnyOfItsKeysReturnsToTheMenuAtOnce)
 {
-    for (int key : {Key::Escape, Key::Up, Key::Ctrl})
+    for (int key : {DIK_ESCAPE, DIK_UP, DIK_LCONTROL})
     {
         GameHarness game;
         game.UseDefaultBindings();

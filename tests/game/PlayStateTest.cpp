@@ -152,12 +152,12 @@ TEST(PlayState, NothingMovesInTheFrameTheShiftEndsEvenDuringARepair)
     day->Player().y = 97;
     game.Frames(3);
     day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_LCONTROL);
     game.Frame();
     ASSERT_EQ(day->MachineUnderRepair(), Spawner1Index);
     day->Parts().assign(1, PackedHeartAtTheExit());
     day->Parts().front().segmentIndex = 5;
-    game.input.Hold(Key::Right);
+    game.input.Hold(DIK_RIGHT);
     game.input.InputUpdate(0.0f);
 
     // The last frame by hand, to look at the day before it is deleted.
@@ -179,7 +179,7 @@ TEST(PlayState, EscapeAndTheShiftsEndInOneFrameEndOnTheOutcome)
         GameHarness game;
         GSGame* day = StartDay(game);
         RunShiftToItsLastFrame(game, *day, hearts);
-        game.input.Tap(Key::Escape);
+        game.input.Tap(DIK_ESCAPE);
         game.Frame();
         EXPECT_EQ(game.TopName(), hearts != 0 ? "GSDone" : "GSGameOver");
         EXPECT_EQ(game.StackSize(), 1u);
@@ -188,7 +188,7 @@ TEST(PlayState, EscapeAndTheShiftsEndInOneFrameEndOnTheOutcome)
     // Escape on its own goes to the menu.
     GameHarness game;
     StartDay(game);
-    game.PressKey(Key::Escape);
+    game.PressKey(DIK_ESCAPE);
     EXPECT_EQ(game.TopName(), "GSMenu");
 }
 

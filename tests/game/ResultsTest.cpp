@@ -85,7 +85,7 @@ TEST(Results, HeartsAreCountedIntoMoneyEveryHalfSecond)
 
 TEST(Results, AKeyCountsTheRestAndStartsTheNextDay)
 {
-    for (int key : {Key::Ctrl, Key::Escape})
+    for (int key : {DIK_LCONTROL, DIK_ESCAPE})
     {
         GameHarness game;
         ShowResults(game, 0, 3, 3, 0);
@@ -116,7 +116,7 @@ TEST(Results, TheFifthDayEndsWithTheEnding)
     game.Frame(Eighth);
     EXPECT_TRUE(game.renderer.HasText("You earned 630 Euro"));
 
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_LCONTROL);
     game.Frame(0.0f);
     ASSERT_TRUE(done->IsEndingStarted());
     EXPECT_TRUE(game.renderer.HasText("WELL DONE"));
@@ -171,7 +171,7 @@ TEST(Results, TheFifthDayEndsWithTheEnding)
     EXPECT_FLOAT_EQ(done->HeartY(), -64.0f);
 
     // The next press returns to the menu.
-    game.input.Tap(Key::Escape);
+    game.input.Tap(DIK_ESCAPE);
     game.Frame(Eighth);
     EXPECT_EQ(game.TopName(), "GSMenu");
 }
@@ -180,7 +180,7 @@ TEST(Results, TheCountWaitsWhileThePlayerWalksIn)
 {
     GameHarness game;
     ShowResults(game, 4, 15, 20, 2000);
-    game.input.Tap(Key::Ctrl);
+    game.input.Tap(DIK_LCONTROL);
     game.Frame(Eighth);
     game.Frames(20, 0.2f);
     EXPECT_EQ(game.Top()->GetParam("Achieved"), "20");

@@ -1,5 +1,7 @@
 #include "tests/game/ScriptedInput.h"
 
+#include "platform/KeyCodes.h"
+
 void ScriptedInput::InputUpdate(float)
 {
     m_pressed.clear();
@@ -30,13 +32,13 @@ std::string ScriptedInput::GetBindingName(int binding)
 {
     switch (binding - BindingBase)
     {
-    case 203:
+    case DIK_LEFT:
         return "Left";
-    case 205:
+    case DIK_RIGHT:
         return "Right";
-    case 200:
+    case DIK_UP:
         return "Up";
-    case 29:
+    case DIK_LCONTROL:
         return "Ctrl";
     default:
         return "Key " + std::to_string(binding - BindingBase);

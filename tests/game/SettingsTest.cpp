@@ -101,6 +101,29 @@ TEST(Settings, DefaultBindingsMakeTheFiftyByteFile)
     EXPECT_EQ(Save(settings), expected);
 }
 
+TEST(Settings, AssigningAKeyAnotherActionHasSwapsTheTwo)
+{
+    const struct
+    {
+        const char* what;
+        int action;
+        int code;
+        Bindings after;
+    } cases[] = {
+        {"a free key", BIND_JUMP, 1057, {{0, 1203}, {1, 1205}, {2, 1057}, {3, 1029}}},
+        {"another action's key", BIND_RIGHT, 1203, {{0, 1205}, {1, 1203}, {2, 1200}, {3, 1029}}},
+        {"the action's own key", BIND_ACTION, 1029, DefaultBindings},
+    };
+    for (const auto& c : cases)
+    {
+        CAppSettings settings;
+        for (const auto& [action, code] : DefaultBindings)
+            settings.SetBinding(action, code);
+        settings.AssignBinding(c.action, c.code);
+        EXPECT_EQ(settings.Bindings(), c.after) << c.what;
+    }
+}
+
 TEST(Settings, WhatIsSavedLoadsBackTheSame)
 {
     CAppSettings saved;

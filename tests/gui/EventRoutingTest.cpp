@@ -1,5 +1,7 @@
 #include "tests/gui/GuiFixtures.h"
 
+#include "platform/KeyCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,7 +106,7 @@ TEST_F(EventRoutingTest, CaptureTakesEveryMouseEventInItsOwnCoordinates)
     EXPECT_TRUE(Move(0, 0));
     EXPECT_TRUE(Move(120, 120));
     EXPECT_TRUE(Move(0, 0));
-    EXPECT_FALSE(Send(MakeKey(GE_KEY_DOWN, 30))); // keys are not captured
+    EXPECT_FALSE(Send(MakeKey(GE_KEY_DOWN, DIK_A))); // keys are not captured
     gui.ReleaseCapture();
     EXPECT_EQ(journal,
               (Journal{"B:CAPTUREGAINED(-)", "B:MOVE(-115,-115)", "B:ENTER(5,5)", "B:MOVE(5,5)",
@@ -130,7 +132,7 @@ TEST_F(EventRoutingTest, DragMovesTheComponentUntilTheButtonsAreReleased)
     EXPECT_TRUE(Move(170, 160, 1));
     EXPECT_EQ(panel->GetX(), 120);
     EXPECT_EQ(panel->GetY(), 110);
-    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, 30))); // swallowed while dragging
+    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, DIK_A))); // swallowed while dragging
     EXPECT_TRUE(Move(170, 160, 0));
     EXPECT_FALSE(panel->HasFlag(CF_DRAGGING));
     EXPECT_EQ(gui.GetDragged(), nullptr);
@@ -157,7 +159,7 @@ TEST_F(EventRoutingTest, LockedRootSwallowsEverything)
 {
     gui.Enable(false);
     EXPECT_TRUE(Move(120, 120));
-    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, 15)));
+    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, DIK_TAB)));
     EXPECT_TRUE(journal.empty());
     gui.Enable(true);
     EXPECT_TRUE(Move(120, 120));
@@ -323,9 +325,9 @@ TEST_F(FocusTest, KeysGoToTheFocusAndUnhandledArrowsMoveIt)
 {
     gui.SetFocus(a);
     journal.clear();
-    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, 30)));
+    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, DIK_A)));
     a->answer = false;
-    EXPECT_FALSE(Send(MakeKey(GE_KEY_UP, 30)));
+    EXPECT_FALSE(Send(MakeKey(GE_KEY_UP, DIK_A)));
     EXPECT_TRUE(Send(MakeKey(GE_KEY_PRESS, GUI_KEY_RIGHT)));
     EXPECT_EQ(gui.GetFocus(), c);
     EXPECT_EQ(journal, (Journal{"A:KEYDOWN(30)", "A:KEYUP(30)", "A:KEYPRESS(205)", "A:FOCUSLOST",
@@ -345,7 +347,7 @@ TEST_F(FocusTest, KeysWithoutAReachableFocusReachNothing)
     gui.SetFocus(a);
     a->ModifyFlags(CF_DISABLED, 0);
     journal.clear();
-    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, 30))); // a disabled focus swallows keys
+    EXPECT_TRUE(Send(MakeKey(GE_KEY_DOWN, DIK_A))); // a disabled focus swallows keys
     EXPECT_TRUE(journal.empty());
 
     TestPanel* panel = new TestPanel("P", &journal, 0, 100, 100, 100, 0);
@@ -355,7 +357,7 @@ TEST_F(FocusTest, KeysWithoutAReachableFocusReachNothing)
     gui.SetFocus(inner);
     panel->ModifyFlags(CF_HIDDEN, 0);
     journal.clear();
-    EXPECT_FALSE(Send(MakeKey(GE_KEY_DOWN, 30)));
+    EXPECT_FALSE(Send(MakeKey(GE_KEY_DOWN, DIK_A)));
     EXPECT_TRUE(journal.empty());
 }
 
@@ -374,6 +376,6 @@ TEST_F(FocusTest, HidingOrRemovingTheFocusLetsGoOfIt)
     gui.DetachChild(d);
     delete d;
     EXPECT_EQ(gui.GetFocus(), nullptr);
-    EXPECT_FALSE(Send(MakeKey(GE_KEY_DOWN, 30)));
+    EXPECT_FALSE(Send(MakeKey(GE_KEY_DOWN, DIK_A)));
 }
 } // namespace

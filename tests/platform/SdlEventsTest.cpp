@@ -2,6 +2,7 @@
 // text, mouse, wheel, focus, size and the close button.
 
 #include "platform/Input.h"
+#include "platform/KeyCodes.h"
 #include "tests/platform/SdlTestWindow.h"
 
 #include <string>
@@ -58,30 +59,30 @@ TEST_F(SdlWindowTest, KeysBecomeKeyMessagesWithDirectInputScanCodes)
         int dik;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, WM_KEYDOWN, VK_ESCAPE, 1},
-        {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, WM_KEYDOWN, VK_RETURN, 28},
-        {SDL_SCANCODE_SPACE, SDLK_SPACE, 0, WM_KEYDOWN, VK_SPACE, 57},
-        {SDL_SCANCODE_F1, SDLK_F1, 0, WM_KEYDOWN, VK_F1, 59},
-        {SDL_SCANCODE_F3, SDLK_F3, 0, WM_KEYDOWN, VK_F3, 61},
-        {SDL_SCANCODE_F11, SDLK_F11, 0, WM_KEYDOWN, VK_F11, 87},
-        {SDL_SCANCODE_UP, SDLK_UP, 0, WM_KEYDOWN, VK_UP, 200},
-        {SDL_SCANCODE_LEFT, SDLK_LEFT, 0, WM_KEYDOWN, VK_LEFT, 203},
-        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, WM_KEYDOWN, VK_RIGHT, 205},
-        {SDL_SCANCODE_DOWN, SDLK_DOWN, 0, WM_KEYDOWN, VK_DOWN, 208},
-        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, WM_KEYDOWN, VK_RETURN, 156},
-        {SDL_SCANCODE_KP_8, SDLK_KP_8, 0, WM_KEYDOWN, VK_NUMPAD0 + 8, 72},
-        {SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL, WM_KEYDOWN, VK_CONTROL, 29},
-        {SDL_SCANCODE_O, SDLK_o, 0, WM_KEYDOWN, 'O', 24},
-        {SDL_SCANCODE_P, SDLK_p, KMOD_LSHIFT, WM_KEYDOWN, 'P', 25},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, WM_KEYDOWN, VK_ESCAPE, DIK_ESCAPE},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, WM_KEYDOWN, VK_RETURN, DIK_RETURN},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, 0, WM_KEYDOWN, VK_SPACE, DIK_SPACE},
+        {SDL_SCANCODE_F1, SDLK_F1, 0, WM_KEYDOWN, VK_F1, DIK_F1},
+        {SDL_SCANCODE_F3, SDLK_F3, 0, WM_KEYDOWN, VK_F3, DIK_F3},
+        {SDL_SCANCODE_F11, SDLK_F11, 0, WM_KEYDOWN, VK_F11, DIK_F11},
+        {SDL_SCANCODE_UP, SDLK_UP, 0, WM_KEYDOWN, VK_UP, DIK_UP},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, 0, WM_KEYDOWN, VK_LEFT, DIK_LEFT},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, WM_KEYDOWN, VK_RIGHT, DIK_RIGHT},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, 0, WM_KEYDOWN, VK_DOWN, DIK_DOWN},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, WM_KEYDOWN, VK_RETURN, DIK_NUMPADENTER},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, 0, WM_KEYDOWN, VK_NUMPAD0 + 8, DIK_NUMPAD8},
+        {SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL, WM_KEYDOWN, VK_CONTROL, DIK_LCONTROL},
+        {SDL_SCANCODE_O, SDLK_o, 0, WM_KEYDOWN, 'O', DIK_O},
+        {SDL_SCANCODE_P, SDLK_p, KMOD_LSHIFT, WM_KEYDOWN, 'P', DIK_P},
         // A layout where the key in Q's place prints A: the letter names it,
         // the place gives the scan code.
-        {SDL_SCANCODE_Q, SDLK_a, 0, WM_KEYDOWN, 'A', 16},
+        {SDL_SCANCODE_Q, SDLK_a, 0, WM_KEYDOWN, 'A', DIK_Q},
         // Alt combinations are system keys; Ctrl+Alt (AltGr) is typing.
-        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WM_SYSKEYDOWN, VK_RETURN, 28},
-        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT, WM_SYSKEYDOWN, VK_LEFT, 203},
-        {SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, WM_SYSKEYDOWN, VK_MENU, 56},
-        {SDL_SCANCODE_F10, SDLK_F10, 0, WM_SYSKEYDOWN, VK_F10, 68},
-        {SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, WM_KEYDOWN, 'Q', 16},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WM_SYSKEYDOWN, VK_RETURN, DIK_RETURN},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT, WM_SYSKEYDOWN, VK_LEFT, DIK_LEFT},
+        {SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, WM_SYSKEYDOWN, VK_MENU, DIK_LMENU},
+        {SDL_SCANCODE_F10, SDLK_F10, 0, WM_SYSKEYDOWN, VK_F10, DIK_F10},
+        {SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, WM_KEYDOWN, 'Q', DIK_Q},
     };
     for (const Case& c : cases)
     {
@@ -117,7 +118,7 @@ TEST_F(SdlWindowTest, ReleasesAndRepeatsCarryTheirStateBits)
     EXPECT_EQ((taken[1].lParam >> 30) & 3, 3) << "release: was down, going up";
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(taken[2].message, WM_SYSKEYUP);
-    EXPECT_EQ(KeyScanCode(taken[2].lParam), 28);
+    EXPECT_EQ(KeyScanCode(taken[2].lParam), DIK_RETURN);
 }
 
 TEST_F(SdlWindowTest, TextBecomesLatin1CharactersAndTranslationAddsControlCharacters)

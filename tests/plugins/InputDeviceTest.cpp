@@ -8,12 +8,12 @@
 #include "framework/SubclassManager.h"
 #include "framework/devices/InputDevice.h"
 #include "platform/Input.h"
+#include "platform/KeyCodes.h"
 
 #include <tuple>
 
 namespace
 {
-constexpr int Up = 200, Left = 203, Return = 28, Escape = 1, LeftShift = 42, LeftCtrl = 29;
 constexpr int MouseLeft = 0x1000 + 1, PadA = 0x2000 + 1;
 
 class Recorder : public CMessageReceiver
@@ -83,70 +83,70 @@ using Heard = std::vector<std::tuple<int, int, int>>;
 
 TEST_F(InputDeviceTest, AKeyBecomesItsCodeOnePressAndItsMessages)
 {
-    Key(true, VK_UP, Up);
-    EXPECT_EQ(Frame(), (Heard{{INPUT_KEY_DOWN, Up, VK_UP}, {INPUT_KEY_PRESS, 0, Up}}));
-    EXPECT_TRUE(m_device->IsBindingDown(m_device->KeyToBinding(Up)));
+    Key(true, VK_UP, DIK_UP);
+    EXPECT_EQ(Frame(), (Heard{{INPUT_KEY_DOWN, DIK_UP, VK_UP}, {INPUT_KEY_PRESS, 0, DIK_UP}}));
+    EXPECT_TRUE(m_device->IsBindingDown(m_device->KeyToBinding(DIK_UP)));
     // The menu moves on Up and chooses on the jump binding, Up by default:
     // the first question takes the press, every later one in the frame is told no.
-    EXPECT_TRUE(m_device->WasKeyPressed(Up));
-    EXPECT_FALSE(m_device->WasBindingPressed(m_device->KeyToBinding(Up)));
-    EXPECT_FALSE(m_device->WasKeyPressed(Up));
+    EXPECT_TRUE(m_device->WasKeyPressed(DIK_UP));
+    EXPECT_FALSE(m_device->WasBindingPressed(m_device->KeyToBinding(DIK_UP)));
+    EXPECT_FALSE(m_device->WasKeyPressed(DIK_UP));
 
-    Key(true, VK_UP, Up, true); // held: the repeats are no presses
+    Key(true, VK_UP, DIK_UP, true); // held: the repeats are no presses
     EXPECT_EQ(Frame(), Heard{});
-    EXPECT_FALSE(m_device->WasKeyPressed(Up));
-    EXPECT_TRUE(m_device->IsBindingDown(Up));
-    Key(false, VK_UP, Up);
-    EXPECT_EQ(Frame(), (Heard{{INPUT_KEY_UP, Up, VK_UP}}));
-    EXPECT_FALSE(m_device->IsBindingDown(Up));
+    EXPECT_FALSE(m_device->WasKeyPressed(DIK_UP));
+    EXPECT_TRUE(m_device->IsBindingDown(DIK_UP));
+    Key(false, VK_UP, DIK_UP);
+    EXPECT_EQ(Frame(), (Heard{{INPUT_KEY_UP, DIK_UP, VK_UP}}));
+    EXPECT_FALSE(m_device->IsBindingDown(DIK_UP));
 }
 
 TEST_F(InputDeviceTest, APressLastsOneFrameEvenWhenTheKeyWentUpInsideIt)
 {
-    Key(true, VK_LEFT, Left);
-    Key(false, VK_LEFT, Left);
-    Key(true, VK_RETURN, Return);
+    Key(true, VK_LEFT, DIK_LEFT);
+    Key(false, VK_LEFT, DIK_LEFT);
+    Key(true, VK_RETURN, DIK_RETURN);
     Frame();
-    EXPECT_FALSE(m_device->IsBindingDown(Left));
-    EXPECT_TRUE(m_device->WasBindingPressed(Left));
+    EXPECT_FALSE(m_device->IsBindingDown(DIK_LEFT));
+    EXPECT_TRUE(m_device->WasBindingPressed(DIK_LEFT));
     Frame(); // nobody asked for Return in its frame: it is gone
-    EXPECT_FALSE(m_device->WasKeyPressed(Return));
+    EXPECT_FALSE(m_device->WasKeyPressed(DIK_RETURN));
 }
 
 TEST_F(InputDeviceTest, RedefiningAKeyTakesOnlyNewPresses)
 {
-    Key(true, VK_RETURN, Return);
+    Key(true, VK_RETURN, DIK_RETURN);
     Frame();
-    ASSERT_TRUE(m_device->WasKeyPressed(Return)); // the Return that starts the redefinition
+    ASSERT_TRUE(m_device->WasKeyPressed(DIK_RETURN)); // the Return that starts the redefinition
     Frame();
     EXPECT_EQ(m_device->GetPressedBinding(), 0) << "Return is held, not pressed again";
-    Key(true, VK_CONTROL, LeftCtrl);
+    Key(true, VK_CONTROL, DIK_LCONTROL);
     Frame();
     const int binding = m_device->GetPressedBinding();
-    EXPECT_EQ(binding, LeftCtrl);
-    EXPECT_FALSE(m_device->WasKeyPressed(LeftCtrl)) << "the press that chose it acts no more";
+    EXPECT_EQ(binding, DIK_LCONTROL);
+    EXPECT_FALSE(m_device->WasKeyPressed(DIK_LCONTROL)) << "the press that chose it acts no more";
     EXPECT_EQ(m_device->GetBindingName(binding), "Ctrl");
 }
 
 TEST_F(InputDeviceTest, KeysWithAltAreTheProgramsShortcutsAndFocusLossLetsGoOfEverything)
 {
-    Key(true, VK_MENU, 56);
-    Key(true, VK_RETURN, Return, false, true); // Alt+Enter: full screen, not "choose"
-    Key(true, VK_SHIFT, LeftShift);
+    Key(true, VK_MENU, DIK_LMENU);
+    Key(true, VK_RETURN, DIK_RETURN, false, true); // Alt+Enter: full screen, not "choose"
+    Key(true, VK_SHIFT, DIK_LSHIFT);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     Frame();
-    EXPECT_FALSE(m_device->WasKeyPressed(Return));
-    EXPECT_TRUE(m_device->WasKeyPressed(56)) << "Alt alone is a key like any";
+    EXPECT_FALSE(m_device->WasKeyPressed(DIK_RETURN));
+    EXPECT_TRUE(m_device->WasKeyPressed(DIK_LMENU)) << "Alt alone is a key like any";
     EXPECT_TRUE(m_device->IsShiftDown());
     EXPECT_TRUE(m_device->IsBindingDown(MouseLeft));
 
     Send(WM_ACTIVATE, WA_INACTIVE, 0);
     const Heard heard = Frame();
     EXPECT_FALSE(m_device->IsShiftDown());
-    EXPECT_FALSE(m_device->IsBindingDown(56));
+    EXPECT_FALSE(m_device->IsBindingDown(DIK_LMENU));
     EXPECT_FALSE(m_device->IsBindingDown(MouseLeft));
-    EXPECT_EQ(heard, (Heard{{INPUT_KEY_UP, 56, 0},
-                            {INPUT_KEY_UP, LeftShift, 0},
+    EXPECT_EQ(heard, (Heard{{INPUT_KEY_UP, DIK_LMENU, 0},
+                            {INPUT_KEY_UP, DIK_LSHIFT, 0},
                             {INPUT_MOUSE, (10 << 16) | 10, 0}}));
 }
 
@@ -181,14 +181,14 @@ TEST_F(InputDeviceTest, BindingNamesAndWhichBindingsMayBeAssigned)
         const char* name;
         bool accepted;
     } cases[] = {
-        {Left, "Left", true},
-        {LeftCtrl, "Ctrl", true},
-        {30, "A", true},
-        {57, "Space", true},
-        {156, "Keypad Enter", true},
-        {Escape, "Esc", false},
-        {61, "F3", false},
-        {87, "F11", false},
+        {DIK_LEFT, "Left", true},
+        {DIK_LCONTROL, "Ctrl", true},
+        {DIK_A, "A", true},
+        {DIK_SPACE, "Space", true},
+        {DIK_NUMPADENTER, "Keypad Enter", true},
+        {DIK_ESCAPE, "Esc", false},
+        {DIK_F3, "F3", false},
+        {DIK_F11, "F11", false},
         {MouseLeft, "Mouse Left", true},
         {PadA, "Pad A", true},
         {PadA + 1, "Pad B", false},
@@ -266,10 +266,13 @@ TEST_F(PadTest, PadButtonsStandForTheKeysTheMenusKnowAndAreBindingsOfTheirOwn)
         SDL_GameControllerButton button;
         int key;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 200},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 208},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 203}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 205},
-        {SDL_CONTROLLER_BUTTON_A, 223},         {SDL_CONTROLLER_BUTTON_START, 224},
-        {SDL_CONTROLLER_BUTTON_B, Escape},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, DIK_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, DIK_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, DIK_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, DIK_RIGHT},
+        {SDL_CONTROLLER_BUTTON_A, INPUT_MENU_CHOOSE},
+        {SDL_CONTROLLER_BUTTON_START, INPUT_MENU_CHOOSE_ALT},
+        {SDL_CONTROLLER_BUTTON_B, DIK_ESCAPE},
     };
     for (const auto& c : cases)
     {
@@ -299,20 +302,20 @@ TEST_F(PadTest, TheLeftStickIsTheCursorKeysAndUnpluggingLetsGo)
     Plug();
     Axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
     Frame();
-    EXPECT_TRUE(m_device->WasKeyPressed(Left));
+    EXPECT_TRUE(m_device->WasKeyPressed(DIK_LEFT));
     Axis(SDL_CONTROLLER_AXIS_LEFTX, -12000); // in the slack: still held, no new press
     Frame();
-    EXPECT_TRUE(m_device->IsBindingDown(Left));
-    EXPECT_FALSE(m_device->WasKeyPressed(Left));
+    EXPECT_TRUE(m_device->IsBindingDown(DIK_LEFT));
+    EXPECT_FALSE(m_device->WasKeyPressed(DIK_LEFT));
     Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     Frame();
-    EXPECT_FALSE(m_device->IsBindingDown(Left));
+    EXPECT_FALSE(m_device->IsBindingDown(DIK_LEFT));
 
     Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     Frame();
-    EXPECT_TRUE(m_device->IsBindingDown(Up));
+    EXPECT_TRUE(m_device->IsBindingDown(DIK_UP));
     Unplug();
-    EXPECT_EQ(Frame(), (Heard{{INPUT_KEY_UP, Up, 0}}));
-    EXPECT_FALSE(m_device->IsBindingDown(Up));
+    EXPECT_EQ(Frame(), (Heard{{INPUT_KEY_UP, DIK_UP, 0}}));
+    EXPECT_FALSE(m_device->IsBindingDown(DIK_UP));
 }
 } // namespace

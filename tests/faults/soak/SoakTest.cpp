@@ -71,7 +71,7 @@ struct DayStart
 void PlayFiveDays(GameHarness& game, FloorBot& bot, int round, std::vector<DayStart>& starts,
                   float& playedSeconds)
 {
-    game.input.Tap(Key::Return);
+    game.input.Tap(DIK_RETURN);
     game.Frame();
     ASSERT_EQ(game.TopName(), "GSGame");
     GSGame* measured = nullptr;
@@ -104,11 +104,11 @@ void PlayFiveDays(GameHarness& game, FloorBot& bot, int round, std::vector<DaySt
         if (done->IsEndingStarted())
         {
             if (done->HeartY() <= -64.0f)
-                game.input.Tap(Key::Escape);
+                game.input.Tap(DIK_ESCAPE);
             continue;
         }
         if (GetIntParam(*done, "Achieved") == 0)
-            game.input.Tap(Key::Ctrl);
+            game.input.Tap(DIK_LCONTROL);
     }
     ASSERT_EQ(game.TopName(), "GSMenu");
     ASSERT_EQ(day, Days);
