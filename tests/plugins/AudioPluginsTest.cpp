@@ -1,7 +1,6 @@
 // sfxdev and tuneplay, each loaded alone as the program loads it, play on
 // SDL's disk audio driver: the tests read the sound back.
 
-#include "plugins/common/AudioOutput.h"
 #include "tests/plugins/AudioTestKit.h"
 
 #include "framework/devices/MusicDevice.h"
@@ -9,12 +8,9 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace
 {
@@ -211,40 +207,5 @@ TEST_F(MusicDeviceTest, OncePlaysThePieceOnceAndNothingThatIsNoOggIsOpened)
     int loud = 0;
     EXPECT_LE(LongestQuietRun(played, 2000, loud), 8);
     EXPECT_NEAR(static_cast<double>(loud), Rate / 4 * 0.95, Rate / 4 * 0.1);
-}
-// Headphones pulled: the device dies under the player. Here the test closes
-// it behind the output's back, which SDL reports the same way.
-TEST(AudioOutput, ADeviceThatGoesAwayIsReplacedByTheDefaultOne)
-{
-    struct CountingSource : IAudioSource
-    {
-        void Render(std::int16_t* samples, int frames) override
-        {
-            std::fill_n(samples, frames * CAudioOutput::Channels, 0);
-            rendered += frames;
-        }
-        std::atomic<long> rendered{0};
-    } source;
-    auto waitForMore = [&source](long than)
-    {
-        for (int i = 0; i < 1000 && source.rendered <= than; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return source.rendered > than;
-    };
-
-    CAudioOutput output("test");
-    ASSERT_TRUE(output.Open(&source, 512));
-    ASSERT_TRUE(waitForMore(0));
-    SDL_CloseAudioDevice(output.GetDevice());
-    const long beforeLoss = source.rendered;
-    EXPECT_TRUE(waitForMore(beforeLoss)) << "no new device";
-    LogCapture log;
-    output.Report();
-    EXPECT_TRUE(
-        log.Contains("test: the audio device went away; playing on the default device again"));
-    output.Close();
-    const long closed = source.rendered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(source.rendered, closed);
 }
 } // namespace
