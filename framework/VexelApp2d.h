@@ -12,15 +12,17 @@
 // and draws one frame. While the window is inactive the loop sleeps in
 // GetMessageA and repaints about once a second.
 //
-// Plug-ins are loaded by file name from the program folder; see
-// VexelApp2dDevices.cpp for the fallbacks (silent sound and music devices,
-// the plain renderer when the accelerated one fails).
+// Plug-ins are loaded by file name from the program folder, each device into
+// a slot of its own (DeviceSlot.h); see VexelApp2dDevices.cpp for the
+// fallbacks (silent sound and music devices, the plain renderer when the
+// accelerated one fails).
 
 #include "assets/Animation.h"
 #include "assets/Asset.h"
 #include "foundation/Log.h"
 #include "framework/Console.h"
 #include "framework/ConsoleCommands.h"
+#include "framework/DeviceSlot.h"
 #include "framework/EventQueue.h"
 #include "framework/GlobalRegistry.h"
 #include "framework/GuiRoot.h"
@@ -106,7 +108,9 @@ public:
     // drops the device. A sound or music library that cannot be loaded (no
     // name, no file, not a library, or its device fails Init) leaves the
     // silent device in its place; one that loads but hands out no device
-    // leaves none, and the result is null.
+    // leaves none, and the result is null. Each switch sends its change
+    // message (MSG_RENDERER_CHANGED, ...) once; the input device's only when
+    // a device started.
     IRenderDevice* SwitchRenderer(const char* fileName);
     ISoundDevice* SwitchSound(const char* fileName);
     IMusicDevice* SwitchMusic(const char* fileName);
@@ -115,12 +119,12 @@ public:
     // the accelerated one was asked for and could not be started.
     bool SetAcceleration(bool on);
 
-    IRenderDevice* GetRenderer() const { return m_renderer; }
+    IRenderDevice* GetRenderer() const { return m_renderer.Get(); }
     // Never null: where no sound or music device is loaded the silent one
     // answers, so game code need not test.
-    ISoundDevice* GetSoundDevice() const;
-    IMusicDevice* GetMusicDevice() const;
-    IInputDevice* GetInputDevice() const { return m_inputDevice; }
+    ISoundDevice* GetSoundDevice() const { return m_soundDevice.GetOrSilent(); }
+    IMusicDevice* GetMusicDevice() const { return m_musicDevice.GetOrSilent(); }
+    IInputDevice* GetInputDevice() const { return m_inputDevice.Get(); }
 
     // Ends the main loop after the current pass, with the exit code.
     void RequestShutdown(int exitCode);
@@ -131,7 +135,7 @@ public:
     bool IsWindowed() const { return m_windowed; }
     bool IsAccelerated() const { return m_accelerated; }
     bool IsActive() const { return m_active; }
-    bool IsSoundSilent() const { return m_soundIsSilent; }
+    bool IsSoundSilent() const { return m_soundDevice.HoldsSilent(); }
     bool IsConsoleOpen() const { return m_console.IsOpen(); }
     int GetClientWidth() const { return m_clientWidth; }
     int GetClientHeight() const { return m_clientHeight; }
@@ -240,23 +244,23 @@ private:
                                    LPARAM lParam);
 
     bool OnAppEvent(const Event& event);
-    // Whether a device's service goes before its Release (switching the
-    // renderer or the input device) or after it (the shutdown sequence).
-    enum class DropOrder
-    {
-        Switch,
-        Shutdown
-    };
-    // Releases the device behind the pointer, its service and its library.
-    void DropRenderer(DropOrder order);
-    void DropSound();
-    void DropMusic();
-    void DropInput(DropOrder order);
+    // The steps of every switch: drop what the slot holds, then load the
+    // named plug-in and start its device, falling back as the slot's rules
+    // say. failure, when given, learns why the named file left no device.
+    template <class Interface>
+    Interface* SwitchSlot(CDeviceSlot<Interface>& slot, const char* fileName,
+                          std::string* failure = nullptr);
+    // Leaves the slot with its silent device, or empty.
+    template <class Interface> Interface* VacateSlot(CDeviceSlot<Interface>& slot);
+    // Registers the slot's new device and starts it; false when it did not start.
+    template <class Interface> bool StartInSlot(CDeviceSlot<Interface>& slot);
+    bool StartDevice(IRenderDevice& renderer);
+    bool StartDevice(ISoundDevice& sound);
+    bool StartDevice(IMusicDevice& music);
+    bool StartDevice(IInputDevice& input);
     // Renderer, sound, music, input, in that order, each released before its
     // service is removed.
     void ReleaseDevices();
-    ISoundDevice* InstallSilentSound();
-    IMusicDevice* InstallSilentMusic();
     void Dispatch(int type, int param1 = 0);
     void Invalidate();
     void DrawConsole();
@@ -308,16 +312,20 @@ private:
     bool m_windowed = true;
     bool m_active = false;
     bool m_accelerated = true;
-    bool m_soundIsSilent = false;
 
     int m_iconId = 0;
     int m_splashBitmapId = 0;
 
-    IRenderDevice* m_renderer = nullptr;
+    // What tells the four device slots apart (VexelApp2dDevices.cpp).
+    static const DeviceRules<IRenderDevice> s_rendererRules;
+    static const DeviceRules<ISoundDevice> s_soundRules;
+    static const DeviceRules<IMusicDevice> s_musicRules;
+    static const DeviceRules<IInputDevice> s_inputRules;
+    CDeviceSlot<IRenderDevice> m_renderer{s_rendererRules};
+    CDeviceSlot<ISoundDevice> m_soundDevice{s_soundRules};
+    CDeviceSlot<IMusicDevice> m_musicDevice{s_musicRules};
+    CDeviceSlot<IInputDevice> m_inputDevice{s_inputRules};
     IGuiRoot* m_gui = nullptr;
-    ISoundDevice* m_soundDevice = nullptr;
-    IMusicDevice* m_musicDevice = nullptr;
-    IInputDevice* m_inputDevice = nullptr;
 
     // Holds the console's open flag, input line and font handle.
     CConsole m_console{m_dispatcher, m_consoleLog};
@@ -328,11 +336,6 @@ private:
     HINSTANCE m_instance = nullptr;
     HCURSOR m_arrowCursor = nullptr;
     bool m_showSystemCursor = true;
-
-    HMODULE m_rendererLibrary = nullptr;
-    HMODULE m_soundLibrary = nullptr;
-    HMODULE m_inputLibrary = nullptr;
-    HMODULE m_musicLibrary = nullptr;
 
     std::list<std::string> m_arguments;
 

@@ -1,4 +1,6 @@
-// Loading, switching and dropping the device plug-ins.
+// Loading, switching and dropping the device plug-ins. Each device sits in a
+// slot (DeviceSlot.h); every switch takes the steps of SwitchSlot, and the
+// slots' rules below say where the four devices differ.
 
 #include "framework/VexelApp2d.h"
 
@@ -7,13 +9,10 @@
 #include "framework/ServiceNames.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
-#include "framework/devices/PluginExport.h"
 #include "framework/devices/RenderDevice.h"
 #include "framework/devices/SilentMusicDevice.h"
 #include "framework/devices/SilentSoundDevice.h"
 #include "framework/devices/SoundDevice.h"
-
-#include "platform/Library.h"
 
 #include <cstdio>
 
@@ -36,44 +35,35 @@ const char* Printable(const char* fileName)
     return fileName != nullptr ? fileName : "";
 }
 
-void FreePlugin(HMODULE& library)
+ISoundDevice* SilentSound()
 {
-    if (library != nullptr)
-        FreeLibrary(library);
-    library = nullptr;
+    return CSilentSoundDevice::Get();
 }
 
-// Loads the library and asks it for its device, typed as the plug-in
-// declares it (PluginExport.h). Null when the file cannot be loaded, has no
-// GetInterface or hands out nothing; the library is then not kept, failure
-// says why and found whether the file was a library.
-template <class Interface>
-Interface* LoadPlugin(const char* fileName, HMODULE& library, std::string& failure,
-                      bool* found = nullptr)
+IMusicDevice* SilentMusic()
 {
-    using GetInterfaceFunction = Interface* (*)();
-    library = LoadLibraryA(fileName);
-    if (found != nullptr)
-        *found = library != nullptr;
-    if (library == nullptr)
-    {
-        failure = GetLibraryErrorText();
-        LogMessage("Plug-in %s not loaded: %s", fileName, failure.c_str());
-        return nullptr;
-    }
-    auto getInterface =
-        reinterpret_cast<GetInterfaceFunction>(GetProcAddress(library, kPluginEntryPoint));
-    Interface* device = getInterface != nullptr ? getInterface() : nullptr;
-    if (device == nullptr)
-    {
-        failure = getInterface != nullptr ? "its GetInterface handed out no device"
-                                          : "it has no GetInterface";
-        LogMessage("Plug-in %s not used: %s", fileName, failure.c_str());
-        FreePlugin(library);
-    }
-    return device;
+    return CSilentMusicDevice::Get();
 }
 } // namespace
+
+// Game code never tests for a missing sound or music device: the silent ones
+// stand in. Switching takes the renderer's and the input device's service
+// away before their Release; the input device is the one announced only
+// once it works.
+// clang-format off
+const DeviceRules<IRenderDevice> CVexelApp2d::s_rendererRules{
+    "SwitchRenderer", ServiceName::Renderer, MSG_RENDERER_CHANGED, nullptr,
+    SwitchDrop::ServiceFirst, Announce::EverySwitch};
+const DeviceRules<ISoundDevice> CVexelApp2d::s_soundRules{
+    "SwitchSound",    ServiceName::Sound,    MSG_SOUND_CHANGED,    &SilentSound,
+    SwitchDrop::ReleaseFirst, Announce::EverySwitch};
+const DeviceRules<IMusicDevice> CVexelApp2d::s_musicRules{
+    "SwitchMusic",    ServiceName::Music,    MSG_MUSIC_CHANGED,    &SilentMusic,
+    SwitchDrop::ReleaseFirst, Announce::EverySwitch};
+const DeviceRules<IInputDevice> CVexelApp2d::s_inputRules{
+    "SwitchInput",    ServiceName::Input,    MSG_INPUT_CHANGED,    nullptr,
+    SwitchDrop::ServiceFirst, Announce::StartedDevice};
+// clang-format on
 
 void CVexelApp2d::Dispatch(int type, int param1)
 {
@@ -89,194 +79,121 @@ void CVexelApp2d::Invalidate()
         InvalidateRect(m_window, nullptr, FALSE);
 }
 
-// Switching takes the renderer's and the input device's service away before
-// their Release, the sound's and the music's after it; the shutdown sequence
-// releases every device before its service goes.
-void CVexelApp2d::DropRenderer(DropOrder order)
+template <class Interface>
+Interface* CVexelApp2d::SwitchSlot(CDeviceSlot<Interface>& slot, const char* fileName,
+                                   std::string* failure)
 {
-    if (order == DropOrder::Switch)
+    const DeviceRules<Interface>& rules = slot.Rules();
+    ConsolePrint("%s %s", rules.switchName, Printable(fileName));
+    slot.Drop(DropOrder::Switch);
+    if (!HasName(fileName))
+        return VacateSlot(slot);
+
+    std::string why;
+    PluginLoad loaded = slot.Load(fileName, why);
+    // Silence stands in for a file that is not there, not for a library that
+    // hands out nothing (the defaults may still replace that one).
+    if (loaded == PluginLoad::NotALibrary && slot.HasSilent())
+        return SwitchSlot(slot, nullptr);
+    if (loaded == PluginLoad::Device && !StartInSlot(slot))
     {
-        GetEnvironment()->RemoveService(ServiceName::Renderer);
-        // A game may toggle full screen on the renderer itself; the next
-        // renderer starts in the mode the player is really in.
-        if (m_renderer != nullptr)
-            m_windowed = !m_renderer->IsFullscreen();
+        if (failure != nullptr)
+            *failure = "its device did not start";
+        return SwitchSlot(slot, nullptr);
     }
-    if (m_renderer != nullptr)
-        m_renderer->Release();
-    if (order == DropOrder::Shutdown)
-        GetEnvironment()->RemoveService(ServiceName::Renderer);
-    m_renderer = nullptr;
-    m_console.ResetFont();
-    FreePlugin(m_rendererLibrary);
+    if (loaded != PluginLoad::Device && failure != nullptr)
+        *failure = why;
+    if (slot.Get() != nullptr || rules.announce == Announce::EverySwitch)
+        Dispatch(rules.changedMessage);
+    return slot.Get();
 }
 
-void CVexelApp2d::DropSound()
+template <class Interface> Interface* CVexelApp2d::VacateSlot(CDeviceSlot<Interface>& slot)
 {
-    if (m_soundDevice != nullptr)
-        m_soundDevice->Release();
-    GetEnvironment()->RemoveService(ServiceName::Sound);
-    m_soundDevice = nullptr;
-    m_soundIsSilent = false;
-    FreePlugin(m_soundLibrary);
+    slot.InstallSilent();
+    if (slot.Rules().announce == Announce::EverySwitch)
+    {
+        Invalidate();
+        Dispatch(slot.Rules().changedMessage);
+    }
+    return slot.Get();
 }
 
-void CVexelApp2d::DropMusic()
+template <class Interface> bool CVexelApp2d::StartInSlot(CDeviceSlot<Interface>& slot)
 {
-    if (m_musicDevice != nullptr)
-        m_musicDevice->Release();
-    GetEnvironment()->RemoveService(ServiceName::Music);
-    m_musicDevice = nullptr;
-    FreePlugin(m_musicLibrary);
+    const bool early = slot.Rules().announce == Announce::EverySwitch;
+    if (early)
+        slot.Register();
+    if (!StartDevice(*slot.Get()))
+        return false;
+    if (!early)
+        slot.Register();
+    return true;
 }
 
-void CVexelApp2d::DropInput(DropOrder order)
+bool CVexelApp2d::StartDevice(IRenderDevice& renderer)
 {
-    if (order == DropOrder::Switch)
-        GetEnvironment()->RemoveService(ServiceName::Input);
-    if (m_inputDevice != nullptr)
-        m_inputDevice->Release();
-    if (order == DropOrder::Shutdown)
-        GetEnvironment()->RemoveService(ServiceName::Input);
-    m_inputDevice = nullptr;
-    FreePlugin(m_inputLibrary);
+    // A full-screen renderer may have changed the style; each starts afresh.
+    if (m_window != nullptr)
+        SetWindowLongA(m_window, GWL_STYLE, m_windowStyle);
+    return renderer.CreateDevice(m_clientWidth, m_clientHeight, m_bitsPerPixel, m_window,
+                                 !m_windowed, GetEnvironment());
 }
 
-ISoundDevice* CVexelApp2d::GetSoundDevice() const
+bool CVexelApp2d::StartDevice(ISoundDevice& sound)
 {
-    return m_soundDevice != nullptr ? m_soundDevice : CSilentSoundDevice::Get();
+    return sound.Init(GetEnvironment(), m_window, 16);
 }
 
-IMusicDevice* CVexelApp2d::GetMusicDevice() const
+bool CVexelApp2d::StartDevice(IMusicDevice& music)
 {
-    return m_musicDevice != nullptr ? m_musicDevice : CSilentMusicDevice::Get();
+    return music.Init(GetEnvironment(), m_window);
+}
+
+bool CVexelApp2d::StartDevice(IInputDevice& input)
+{
+    return input.Init(GetEnvironment(), m_window);
 }
 
 IRenderDevice* CVexelApp2d::SwitchRenderer(const char* fileName)
 {
-    ConsolePrint("SwitchRenderer %s", Printable(fileName));
-    DropRenderer(DropOrder::Switch);
-    if (!HasName(fileName))
-    {
-        Invalidate();
-        Dispatch(MSG_RENDERER_CHANGED);
-        return nullptr;
-    }
-
-    // A full-screen renderer may have changed the style; each starts afresh.
-    if (m_window != nullptr)
-        SetWindowLongA(m_window, GWL_STYLE, m_windowStyle);
-    std::string failure;
-    m_renderer = LoadPlugin<IRenderDevice>(fileName, m_rendererLibrary, failure);
+    // A game may toggle full screen on the renderer itself; the next
+    // renderer starts in the mode the player is really in. A renderer that
+    // failed to start has no say in it.
     if (m_renderer != nullptr)
-    {
-        GetEnvironment()->SetService(ServiceName::Renderer, m_renderer);
-        if (!m_renderer->CreateDevice(m_clientWidth, m_clientHeight, m_bitsPerPixel, m_window,
-                                      !m_windowed, GetEnvironment()))
-        {
-            m_rendererFailures.push_back(std::string(fileName) + ": its device did not start");
-            SwitchRenderer(nullptr);
-            return nullptr;
-        }
-    }
-    else
-        m_rendererFailures.push_back(std::string(fileName) + ": " + failure);
-    Dispatch(MSG_RENDERER_CHANGED);
-    return m_renderer;
-}
-
-ISoundDevice* CVexelApp2d::InstallSilentSound()
-{
-    m_soundDevice = CSilentSoundDevice::Get();
-    m_soundIsSilent = true;
-    Invalidate();
-    GetEnvironment()->SetService(ServiceName::Sound, m_soundDevice);
-    Dispatch(MSG_SOUND_CHANGED);
-    return m_soundDevice;
+        m_windowed = !m_renderer->IsFullscreen();
+    m_console.ResetFont();
+    std::string failure;
+    IRenderDevice* renderer = SwitchSlot(m_renderer, fileName, &failure);
+    if (!failure.empty())
+        m_rendererFailures.push_back(std::string(Printable(fileName)) + ": " + failure);
+    return renderer;
 }
 
 ISoundDevice* CVexelApp2d::SwitchSound(const char* fileName)
 {
-    ConsolePrint("SwitchSound %s", Printable(fileName));
-    DropSound();
-    if (!HasName(fileName))
-        return InstallSilentSound();
-
-    std::string failure;
-    bool found = false;
-    ISoundDevice* device = LoadPlugin<ISoundDevice>(fileName, m_soundLibrary, failure, &found);
-    if (!found)
-    {
-        // Game code never tests for a missing sound device.
-        SwitchSound(nullptr);
-        Dispatch(MSG_SOUND_CHANGED);
-        return m_soundDevice;
-    }
-    m_soundDevice = device;
-    if (m_soundDevice != nullptr)
-    {
-        GetEnvironment()->SetService(ServiceName::Sound, m_soundDevice);
-        if (!m_soundDevice->Init(GetEnvironment(), m_window, 16))
-            return SwitchSound(nullptr);
-    }
-    Dispatch(MSG_SOUND_CHANGED);
-    return m_soundDevice;
-}
-
-IMusicDevice* CVexelApp2d::InstallSilentMusic()
-{
-    m_musicDevice = CSilentMusicDevice::Get();
-    Invalidate();
-    GetEnvironment()->SetService(ServiceName::Music, m_musicDevice);
-    Dispatch(MSG_MUSIC_CHANGED);
-    return m_musicDevice;
+    return SwitchSlot(m_soundDevice, fileName);
 }
 
 IMusicDevice* CVexelApp2d::SwitchMusic(const char* fileName)
 {
-    ConsolePrint("SwitchMusic %s", Printable(fileName));
-    DropMusic();
-    if (!HasName(fileName))
-        return InstallSilentMusic();
-
-    std::string failure;
-    bool found = false;
-    IMusicDevice* device = LoadPlugin<IMusicDevice>(fileName, m_musicLibrary, failure, &found);
-    if (!found)
-    {
-        // Game code never tests for a missing music device.
-        SwitchMusic(nullptr);
-        Dispatch(MSG_MUSIC_CHANGED);
-        return m_musicDevice;
-    }
-    m_musicDevice = device;
-    if (m_musicDevice != nullptr)
-    {
-        GetEnvironment()->SetService(ServiceName::Music, m_musicDevice);
-        if (!m_musicDevice->Init(GetEnvironment(), m_window))
-            return SwitchMusic(nullptr);
-    }
-    Dispatch(MSG_MUSIC_CHANGED);
-    return m_musicDevice;
+    return SwitchSlot(m_musicDevice, fileName);
 }
 
 IInputDevice* CVexelApp2d::SwitchInput(const char* fileName)
 {
-    ConsolePrint("SwitchInput %s", Printable(fileName));
-    DropInput(DropOrder::Switch);
-    if (HasName(fileName))
-    {
-        std::string failure;
-        m_inputDevice = LoadPlugin<IInputDevice>(fileName, m_inputLibrary, failure);
-        if (m_inputDevice != nullptr && !m_inputDevice->Init(GetEnvironment(), m_window))
-            return SwitchInput(nullptr);
-    }
-    if (m_inputDevice != nullptr)
-    {
-        GetEnvironment()->SetService(ServiceName::Input, m_inputDevice);
-        Dispatch(MSG_INPUT_CHANGED);
-    }
-    return m_inputDevice;
+    return SwitchSlot(m_inputDevice, fileName);
+}
+
+void CVexelApp2d::ReleaseDevices()
+{
+    if (m_renderer != nullptr)
+        m_renderer->ReleaseResources();
+    m_console.ResetFont();
+    m_renderer.Drop(DropOrder::Shutdown);
+    m_soundDevice.Drop(DropOrder::Shutdown);
+    m_musicDevice.Drop(DropOrder::Shutdown);
+    m_inputDevice.Drop(DropOrder::Shutdown);
 }
 
 bool CVexelApp2d::SetAcceleration(bool on)
@@ -317,7 +234,7 @@ void CVexelApp2d::LoadPlugins()
     if (!m_accelerated && SwitchRenderer(kPlainRenderer) == nullptr)
         return;
 
-    if (m_soundDevice == nullptr || m_soundIsSilent)
+    if (m_soundDevice == nullptr || m_soundDevice.HoldsSilent())
         SwitchSound(kSoundPlugin);
     if (m_inputDevice == nullptr)
         SwitchInput(kInputPlugin);

@@ -207,16 +207,6 @@ bool CVexelApp2d::InactivePass()
     return true;
 }
 
-void CVexelApp2d::ReleaseDevices()
-{
-    if (m_renderer != nullptr)
-        m_renderer->ReleaseResources();
-    DropRenderer(DropOrder::Shutdown);
-    DropSound();
-    DropMusic();
-    DropInput(DropOrder::Shutdown);
-}
-
 void CVexelApp2d::ShutDown()
 {
     // The request stays set; the sequence itself runs once.

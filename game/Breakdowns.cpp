@@ -76,7 +76,7 @@ void GSGame::BreakRandomMachine()
         BreakSpawner(machine);
     else if (machine.type == OT_SPRAYER)
         BreakSprayer(machine);
-    GameApp().PlaySound("Broken");
+    m_host->PlaySound("Broken");
 }
 
 void GSGame::UpdateRepairProgress(float dt)
@@ -86,7 +86,7 @@ void GSGame::UpdateRepairProgress(float dt)
     if (m_machineUnderRepair != NoObject)
         RestoreMachine(m_objects[static_cast<std::size_t>(m_machineUnderRepair)]);
     m_machineUnderRepair = NoObject;
-    GameApp().StopSound("Repair");
+    m_host->StopSound("Repair");
 }
 
 void GSGame::RestoreMachine(CGameObject& machine)
@@ -127,8 +127,8 @@ void GSGame::StartRepairOnAction()
         return;
     m_machineUnderRepair = facing;
     m_repairTime = RepairSeconds;
-    SetAnimation(player, "Player.Repair");
-    GameApp().LoopSound("Repair");
+    SetAnimation(player, "Player.Repair", *m_host);
+    m_host->LoopSound("Repair");
     // The player stays put while repairing: no walking, and no jump that
     // started in this very frame.
     player.movingLeft = false;

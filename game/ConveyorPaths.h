@@ -4,7 +4,8 @@
 // combiner, path 1 bottom halves from spawner 2 past sprayer 2 to the
 // combiner, path 2 joined hearts from the combiner past the packer and off
 // the floor. Both feeding paths take the same time, so halves spawned
-// together reach the combiner together.
+// together reach the combiner together. Every path ends at a timed stop
+// (the combiner, the exit), where its parts are handed on.
 
 #include <array>
 #include <vector>

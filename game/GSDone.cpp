@@ -73,7 +73,7 @@ void GSDone::UpdateEnding(float dt)
 {
     if (m_phase == PhaseHeartRises)
     {
-        m_wobble.Advance(dt * 80.0f);
+        m_wobble.Advance(dt);
         m_heartY = std::max(m_heartY - dt * HeartRiseSpeed, HeartTopY);
         return;
     }

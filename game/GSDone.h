@@ -57,6 +57,7 @@ private:
     float m_walkerX = -64.0f;
     CSineTween m_arc{1.0f, 30.0f, 0.0f};
     CCosineTween m_sweep{1.0f, 30.0f, 30.0f};
-    CWobble m_wobble{20.0f, 0.0f, 1.0f};
+    // The rising heart sways 20 pixels either way, once in 4.5 s.
+    CWobble m_wobble{20.0f, 0.0f, 80.0f};
     float m_heartY = 190.0f;
 };

@@ -34,7 +34,7 @@ void GSGame::Init()
 void GSGame::Exit()
 {
     if (m_machineUnderRepair != NoObject)
-        GameApp().StopSound("Repair");
+        m_host->StopSound("Repair");
 }
 
 void GSGame::BuildFloor()

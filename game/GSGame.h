@@ -16,6 +16,7 @@
 
 #include "framework/AppState.h"
 #include "game/ConveyorPaths.h"
+#include "game/FloorHost.h"
 #include "game/GameObject.h"
 #include "game/HeartPart.h"
 
@@ -25,7 +26,9 @@ public:
     // The fixed step of the floor objects, apart from the framework's tick.
     static constexpr float ObjectStep = 0.02f;
 
-    GSGame() = default;
+    // The floor makes its sounds and runs its animations through the host,
+    // which must outlive the state.
+    explicit GSGame(IFloorHost& host) : m_host(&host) {}
 
     CAppState* Clone() const override;
     // Builds the floor and starts the day.
@@ -49,6 +52,7 @@ public:
         return m_objects[static_cast<std::size_t>(m_machines[order])];
     }
     const ConveyorPaths& Paths() const { return m_paths; }
+    IFloorHost& Host() const { return *m_host; }
     PartList& Parts() { return m_parts; }
     const PartList& Parts() const { return m_parts; }
 
@@ -103,7 +107,6 @@ private:
     // A part whose path ends with the stop it just completed: a half is
     // handed to the combiner, a heart counted when it is packed.
     void FinishPath(CHeartPart& part, PartList& parts);
-    void LeaveRunAtPathEnd(CHeartPart& part);
     void HandToCombiner(const CHeartPart& part, PartList& parts);
     // The index of the machine whose front the player stands in, or NoObject.
     int MachineFacingPlayer() const;
@@ -111,6 +114,7 @@ private:
     void EndDay();
     void DrawHud(IRenderDevice& renderer);
 
+    IFloorHost* m_host;
     PartList m_parts;
     ObjectList m_objects;
     ConveyorPaths m_paths;

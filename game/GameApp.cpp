@@ -1,6 +1,7 @@
 #include "game/GameApp.h"
 
 #include "assets/AssetLoader.h"
+#include "foundation/Assert.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "framework/StateRegistry.h"
@@ -15,7 +16,6 @@
 #include "game/GSOptions.h"
 #include "game/SettingsFile.h"
 #include "game/StateParams.h"
-#include "gui/ComponentDisplayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,19 +39,26 @@ template <class State> void Register(const char* name)
     GetStateRegistry()->RegisterState(
         name, [] { return new State; }, true);
 }
+
+// A day is played on the running game's floor host.
+GSGame* NewDay()
+{
+    return new GSGame(GameApp());
+}
 } // namespace
 
 void RegisterGameStates()
 {
     Register<GSMenu>("GSMenu");
     Register<GSOptions>("GSOptions");
-    Register<GSGame>("GSGame");
+    GetStateRegistry()->RegisterState("GSGame", NewDay, true);
     Register<GSDone>("GSDone");
     Register<GSGameOver>("GSGameOver");
 }
 
 CGameApp& GameApp()
 {
+    KORVEX_ASSERT(g_game != nullptr);
     return *g_game;
 }
 
@@ -67,10 +74,6 @@ CGameApp::~CGameApp()
     // The states reach the application while they leave.
     while (!GetStateStack().IsEmpty())
         PopState();
-    // Only reached with the listener still in place when OnDestroy never ran
-    // (an application driven without a window); the GUI root is alive then.
-    if (m_listeningToGui)
-        GetComponentDisplayer()->RemoveListener(this);
     if (g_game == this)
         g_game = nullptr;
 }
@@ -100,8 +103,6 @@ bool CGameApp::OpenGameData(const std::string& assetProject, const std::string& 
 
 bool CGameApp::InitInstance()
 {
-    GetComponentDisplayer()->AddListener(this);
-    m_listeningToGui = true;
     PushState(MakeState("GSMenu"));
     LoadPlayerSettings();
     StartMusic();
@@ -139,11 +140,6 @@ void CGameApp::OnDestroy()
 {
     while (!GetStateStack().IsEmpty())
         PopState();
-    if (m_listeningToGui)
-    {
-        GetComponentDisplayer()->RemoveListener(this);
-        m_listeningToGui = false;
-    }
     if (m_saveSettings && !WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings))
     {
         // The player finds the old settings at the next start; say why now.
@@ -161,11 +157,6 @@ void CGameApp::Render(IRenderDevice* renderer)
 }
 
 void CGameApp::UpdateFrame(float) {}
-
-bool CGameApp::OnNotify(const ComponentNotification&)
-{
-    return false;
-}
 
 IRenderDevice* CGameApp::Renderer() const
 {
@@ -229,6 +220,11 @@ void CGameApp::StopSound(const std::string& name)
     int id = SoundId(name);
     if (sound != nullptr && id != 0)
         sound->StopSound(id);
+}
+
+AnimationPosition CGameApp::AnimationPos(const std::string& name)
+{
+    return CVexelApp2d::AnimationPos(name);
 }
 
 void CGameApp::AdvanceAnimation(AnimationPosition& position, float milliseconds)

@@ -12,7 +12,7 @@
 
 #include "framework/VexelApp2d.h"
 #include "game/AppSettings.h"
-#include "gui/ComponentListener.h"
+#include "game/FloorHost.h"
 
 #include <string>
 
@@ -27,7 +27,7 @@ struct GameDevices
     IInputDevice* input = nullptr;
 };
 
-class CGameApp : public CVexelApp2d, public CComponentListener
+class CGameApp : public CVexelApp2d, public IFloorHost
 {
 public:
     // Registers the game states, then opens the asset project
@@ -51,8 +51,6 @@ public:
     void Render(IRenderDevice* renderer) override;
     // The states do their own work and the framework updates the GUI tree.
     void UpdateFrame(float elapsed) override;
-    // The GUI root's notifications; the game has no widgets to hear from.
-    bool OnNotify(const ComponentNotification& notification) override;
 
     CAppSettings& Settings() { return m_settings; }
     // Whether OnDestroy will write the settings.
@@ -70,13 +68,13 @@ public:
     bool IsActionDown(int action);
     bool WasActionPressed(int action);
 
-    // Sounds by asset name; nothing without the sound or the asset.
-    void PlaySound(const std::string& name);
-    void LoopSound(const std::string& name);
-    void StopSound(const std::string& name);
-
-    // Moves an animation position on through the application's animations.
-    void AdvanceAnimation(AnimationPosition& position, float milliseconds);
+    // The floor's host: sounds by asset name (nothing without the sound
+    // device or the asset), and the application's animations.
+    void PlaySound(const std::string& name) override;
+    void LoopSound(const std::string& name) override;
+    void StopSound(const std::string& name) override;
+    AnimationPosition AnimationPos(const std::string& name) override;
+    void AdvanceAnimation(AnimationPosition& position, float milliseconds) override;
 
     static constexpr const char* SettingsFileName = "settings.dat";
 
@@ -87,7 +85,6 @@ private:
     CAppSettings m_settings;
     GameDevices m_devices;
     bool m_saveSettings = false;
-    bool m_listeningToGui = false;
 };
 
 // The application of the running game. Only valid while a CGameApp exists.

@@ -3,7 +3,6 @@
 #include "framework/devices/RenderDevice.h"
 #include "game/Drawing.h"
 #include "game/GSGame.h"
-#include "game/GameApp.h"
 #include "game/PartFlow.h"
 
 namespace
@@ -75,7 +74,7 @@ bool VerticalPass(CGameObject& obj, const ObjectList& objects)
     if (obj.jumping)
     {
         ++obj.jumpIndex;
-        if (obj.jumpIndex >= static_cast<int>(std::size(JumpTable)))
+        if (obj.jumpIndex >= JumpEndIndex)
         {
             EndJump(obj);
             obj.support = FindSupport(objects, obj);
@@ -164,9 +163,9 @@ void StepObject(CGameObject& obj, GSGame& state, ObjectList& objects, PartList& 
                 float seconds)
 {
     if (!obj.animName.empty())
-        GameApp().AdvanceAnimation(obj.animPos, seconds * 1000.0f);
+        state.Host().AdvanceAnimation(obj.animPos, seconds * 1000.0f);
     if (obj.type == OT_SPAWNER)
-        RunSpawner(obj, state.Paths(), parts, seconds);
+        RunSpawner(obj, state.Paths(), parts, seconds, state.Host());
 
     // A jump uses one table entry per step however fast the object falls.
     int passes = FallPixelsPerStep(obj.fallCount);
@@ -183,12 +182,12 @@ void StepObject(CGameObject& obj, GSGame& state, ObjectList& objects, PartList& 
     }
 }
 
-void SetAnimation(CGameObject& obj, const std::string& name)
+void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host)
 {
     if (name == obj.animName)
         return;
     obj.animName = name;
-    obj.animPos = GameApp().AnimationPos(name);
+    obj.animPos = host.AnimationPos(name);
 }
 
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class GSGame;
+class IFloorHost;
 class IRenderDevice;
 
 enum ObjectType
@@ -101,9 +102,12 @@ enum FloorIndex
 constexpr int PlayerStartX = 180;
 constexpr int PlayerStartY = 97;
 
-// Pixels per step of a jump, negative upwards; entries 1 to 22 rise 93.
+// Pixels per step of a jump, negative upwards. A jump takes entries 1 to 22
+// (they rise 93, the last of them a step at the top) and ends in the step
+// that reaches the last entry, which is never taken.
 constexpr int JumpTable[24] = {0,  -8, -8, -8, -7, -7, -7, -6, -6, -5, -5, -4,
                                -4, -3, -3, -3, -2, -2, -2, -1, -1, -1, 0,  0};
+constexpr int JumpEndIndex = 23;
 
 // The 61 objects of the floor: machines, platforms, walls, the player.
 ObjectList BuildFloorObjects();
@@ -116,12 +120,14 @@ int FindSupport(const ObjectList& objects, const CGameObject& obj);
 bool IsBlocked(const ObjectList& objects, const CGameObject& obj, int dx, int dy);
 
 // One fixed step of obj: its animation, a spawner's timer, then the
-// vertical phase (jump, fall or stand) and the horizontal one.
+// vertical phase (jump, fall or stand) and the horizontal one. Sounds and
+// animations go through the state's floor host.
 void StepObject(CGameObject& obj, GSGame& state, ObjectList& objects, PartList& parts,
                 float seconds);
 
-// Starts the named animation from its beginning, unless it already runs.
-void SetAnimation(CGameObject& obj, const std::string& name);
+// Starts the named animation (the host's) from its beginning, unless it
+// already runs.
+void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host);
 
 // Draws obj at its position plus the view offset (sx, sy).
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy);

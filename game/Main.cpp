@@ -17,10 +17,11 @@ CGameApp g_app;
 int main()
 {
     // Without a window or a renderer Create says why on stderr, and Run
-    // returns at once; the exit status tells a launcher or a script too.
+    // returns at once; the exit status 1 tells a launcher or a script too.
+    // Otherwise the status is the one the game ended with.
     const bool created =
         g_app.Create(static_cast<int>(WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME), ScreenWidth,
                      ScreenHeight, BitsPerPixel, "Ambrel", 0, IconId, 0);
-    g_app.Run();
-    return created ? 0 : 1;
+    const int exitCode = g_app.Run();
+    return created ? exitCode : 1;
 }

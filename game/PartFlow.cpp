@@ -3,11 +3,11 @@
 
 #include "game/PartFlow.h"
 
+#include "foundation/Assert.h"
 #include "foundation/TextFormat.h"
 #include "framework/devices/RenderDevice.h"
 #include "game/Drawing.h"
 #include "game/GSGame.h"
-#include "game/GameApp.h"
 
 #include <cmath>
 
@@ -16,7 +16,8 @@ namespace
 constexpr float SecondsPerPixel = 1.0f / BeltSpeed;
 } // namespace
 
-void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& parts, float seconds)
+void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& parts, float seconds,
+                IFloorHost& host)
 {
     spawner.spawnTimer += seconds;
     if (spawner.spawnTimer < SpawnInterval)
@@ -29,7 +30,7 @@ void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& part
     part.x = at.x;
     part.y = at.y;
     parts.push_back(part);
-    GameApp().PlaySound("Form");
+    host.PlaySound("Form");
 }
 
 void GSGame::UpdateParts(float frameSeconds)
@@ -56,8 +57,9 @@ void GSGame::UpdateParts(float frameSeconds)
                 t -= (length - part.progress) * SecondsPerPixel;
                 part.progress = 0.0f;
                 ++part.segmentIndex;
-                if (FindSegment(m_paths, part) == nullptr)
-                    LeaveRunAtPathEnd(part);
+                // Every path ends at a stop, so a run always has a step after it;
+                // the stops alone hand parts on (FinishPath).
+                KORVEX_ASSERT(FindSegment(m_paths, part) != nullptr);
             }
             else if (!RunStop(part, *segment, t, m_parts))
                 break;
@@ -97,18 +99,6 @@ bool GSGame::RunStop(CHeartPart& part, const PathSegment& segment, float& t, Par
     return true;
 }
 
-void GSGame::LeaveRunAtPathEnd(CHeartPart& part)
-{
-    // None of our paths ends on a run; one that did would feed the output path.
-    if (part.pathIndex == 2)
-    {
-        part.done = true;
-        return;
-    }
-    part.pathIndex = 2;
-    part.segmentIndex = 0;
-}
-
 void GSGame::FinishPath(CHeartPart& part, PartList& parts)
 {
     part.done = true;
@@ -120,7 +110,7 @@ void GSGame::FinishPath(CHeartPart& part, PartList& parts)
     if (part.topShape == ShapePackedTop && part.bottomShape == ShapePackedBottom)
     {
         ++m_achieved;
-        GameApp().PlaySound("Complete");
+        m_host->PlaySound("Complete");
     }
 }
 
@@ -149,7 +139,7 @@ void GSGame::HandToCombiner(const CHeartPart& part, PartList& parts)
     heart.pathIndex = 2;
     parts.push_back(heart);
     held = HeartRecipe();
-    GameApp().PlaySound("Combine");
+    m_host->PlaySound("Combine");
 }
 
 void GSGame::ApplySpray(CHeartPart& part, const PathSegment& segment)
@@ -160,7 +150,7 @@ void GSGame::ApplySpray(CHeartPart& part, const PathSegment& segment)
         part.topColour = Machine(Sprayer1Index).colour;
     else
         part.bottomColour = Machine(Sprayer2Index).colour;
-    GameApp().PlaySound("Spray");
+    m_host->PlaySound("Spray");
 }
 
 void GSGame::DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward)

@@ -10,6 +10,9 @@ constexpr float SpawnInterval = 5.0f;
 // Pixels per second along the belts.
 constexpr float BeltSpeed = 40.0f;
 
+class IFloorHost;
+
 // Runs the spawner's timer by seconds; every 5 s it appends a new part with
 // its current recipe at the start of its path and plays "Form".
-void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& parts, float seconds);
+void RunSpawner(CGameObject& spawner, const ConveyorPaths& paths, PartList& parts, float seconds,
+                IFloorHost& host);

@@ -45,11 +45,11 @@ void GSGame::ControlPlayer()
     player.movingRight = app.IsActionDown(BIND_RIGHT);
 
     if (player.movingLeft)
-        SetAnimation(player, MoveAnimation(player, true));
+        SetAnimation(player, MoveAnimation(player, true), *m_host);
     else if (player.movingRight)
-        SetAnimation(player, MoveAnimation(player, false));
+        SetAnimation(player, MoveAnimation(player, false), *m_host);
     else
-        SetAnimation(player, RestAnimation(player));
+        SetAnimation(player, RestAnimation(player), *m_host);
 
     // A held key jumps again at once after each landing.
     if (!player.jumping && app.IsActionDown(BIND_JUMP) && player.HasSupport())

@@ -45,7 +45,7 @@ float CWobble::Value() const
 
 float CWobble::Advance(float seconds)
 {
-    m_time += seconds * m_speed;
+    m_time += seconds * m_degreesPerSecond;
     return Value();
 }
 

@@ -53,13 +53,13 @@ public:
     float Value() const override;
 };
 
-// A sine over degrees of time that swings for ever: Advance adds
-// seconds x speed degrees.
+// A sine that swings for ever; its time runs in degrees, degreesPerSecond
+// of them for every second Advance is given.
 class CWobble : public CTween
 {
 public:
-    CWobble(float amplitude, float offset, float speed)
-        : CTween(0.0f, amplitude, offset), m_speed(speed)
+    CWobble(float amplitude, float offset, float degreesPerSecond)
+        : CTween(0.0f, amplitude, offset), m_degreesPerSecond(degreesPerSecond)
     {
     }
     float Value() const override;
@@ -69,5 +69,5 @@ public:
     bool IsDone() const override { return false; }
 
 private:
-    float m_speed;
+    float m_degreesPerSecond;
 };

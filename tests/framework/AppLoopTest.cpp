@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -249,13 +250,12 @@ TEST(AppDevices, SilenceStandsInForALibraryThatIsNotThereNotForOneWithoutDevice)
     struct Case
     {
         std::string file;
-        bool silent;  // else no device at all
-        int messages; // MSG_SOUND_CHANGED and MSG_MUSIC_CHANGED each
+        bool silent; // else no device at all
     };
     const Case cases[] = {
-        {Plugin("nosuch.dll"), true, 2},
-        {Plugin("notlibrary.so"), true, 2},
-        {Plugin("noexport.so"), false, 1},
+        {Plugin("nosuch.dll"), true},
+        {Plugin("notlibrary.so"), true},
+        {Plugin("noexport.so"), false},
     };
     for (const Case& c : cases)
     {
@@ -273,8 +273,8 @@ TEST(AppDevices, SilenceStandsInForALibraryThatIsNotThereNotForOneWithoutDevice)
         EXPECT_EQ(GetEnvironment()->GetService("Music"), static_cast<IService*>(music));
         EXPECT_EQ(app.SwitchInput(c.file.c_str()), nullptr);
         EXPECT_EQ(GetEnvironment()->GetService("Input"), nullptr);
-        EXPECT_EQ(messages.Count(MSG_SOUND_CHANGED), c.messages);
-        EXPECT_EQ(messages.Count(MSG_MUSIC_CHANGED), c.messages);
+        EXPECT_EQ(messages.Count(MSG_SOUND_CHANGED), 1);
+        EXPECT_EQ(messages.Count(MSG_MUSIC_CHANGED), 1);
         EXPECT_EQ(messages.Count(MSG_INPUT_CHANGED), 0);
         // Game code reaches a device either way.
         EXPECT_EQ(app.GetSoundDevice(), CSilentSoundDevice::Get());
@@ -328,3 +328,149 @@ TEST(AppDevices, PluginsRegisterTheirServicesAndAltLeftDropsTheRenderer)
     app.SwitchInput(nullptr);
     EXPECT_EQ(GetEnvironment()->GetService("Input"), nullptr);
 }
+
+namespace
+{
+// Has the test plug-ins fail the calls named ("sfxdev.Init,...") while it lives.
+class FailingCalls
+{
+public:
+    explicit FailingCalls(const char* calls)
+    {
+        if (*calls != '\0')
+            setenv("KORVEX_TEST_FAIL", calls, 1);
+    }
+    ~FailingCalls() { unsetenv("KORVEX_TEST_FAIL"); }
+    FailingCalls(const FailingCalls&) = delete;
+    FailingCalls& operator=(const FailingCalls&) = delete;
+};
+
+enum class Left
+{
+    Plugin,
+    Silent,
+    Nothing
+};
+
+struct SwitchCase
+{
+    const char* name;
+    const char* kind;    // the service: "Renderer", "Sound", "Music" or "Input"
+    const char* file;    // in the test plug-ins' folder; null for no name
+    const char* failing; // KORVEX_TEST_FAIL during the switch
+    Left left;
+    int messages;       // the kind's change message
+    bool againWithNone; // the switch fell back through a switch with no name
+};
+
+void PrintTo(const SwitchCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+int ChangedMessage(const std::string& kind)
+{
+    if (kind == "Renderer")
+        return MSG_RENDERER_CHANGED;
+    if (kind == "Sound")
+        return MSG_SOUND_CHANGED;
+    return kind == "Music" ? MSG_MUSIC_CHANGED : MSG_INPUT_CHANGED;
+}
+
+IService* SilentDevice(const std::string& kind)
+{
+    if (kind == "Sound")
+        return CSilentSoundDevice::Get();
+    return kind == "Music" ? CSilentMusicDevice::Get() : nullptr;
+}
+
+IService* Switch(CVexelApp2d& app, const std::string& kind, const char* file)
+{
+    if (kind == "Renderer")
+        return app.SwitchRenderer(file);
+    if (kind == "Sound")
+        return app.SwitchSound(file);
+    if (kind == "Music")
+        return app.SwitchMusic(file);
+    return app.SwitchInput(file);
+}
+
+class AppDeviceSwitch : public testing::TestWithParam<SwitchCase>
+{
+};
+} // namespace
+
+TEST_P(AppDeviceSwitch, SendsItsChangeMessageOnceAndLeavesWhatTheRulesSay)
+{
+    const SwitchCase& test = GetParam();
+    CLoopApp app;
+    CMessageCounter messages;
+    app.GetMessageDispatcher().AddReceiver(&messages);
+    app.GetConsoleLog().Clear();
+    const std::string file = test.file != nullptr ? Plugin(test.file) : "";
+
+    IService* device = nullptr;
+    {
+        FailingCalls failing(test.failing);
+        device = Switch(app, test.kind, test.file != nullptr ? file.c_str() : nullptr);
+    }
+    IService* silent = SilentDevice(test.kind);
+    switch (test.left)
+    {
+    case Left::Plugin:
+        EXPECT_NE(device, nullptr);
+        EXPECT_NE(device, silent);
+        break;
+    case Left::Silent:
+        EXPECT_EQ(device, silent);
+        break;
+    case Left::Nothing:
+        EXPECT_EQ(device, nullptr);
+        break;
+    }
+    EXPECT_EQ(GetEnvironment()->GetService(test.kind), device);
+    EXPECT_EQ(messages.Count(ChangedMessage(test.kind)), test.messages);
+    EXPECT_EQ(messages.types.size(), static_cast<std::size_t>(test.messages));
+
+    std::vector<std::string> console{"Switch" + std::string(test.kind) + " " + file};
+    if (test.againWithNone)
+        console.push_back("Switch" + std::string(test.kind) + " ");
+    const auto& lines = app.GetConsoleLog().Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), console);
+
+    Switch(app, test.kind, nullptr);
+    GetEnvironment()->RemoveService(test.kind);
+    app.GetMessageDispatcher().RemoveReceiver(&messages);
+}
+
+// clang-format off
+const SwitchCase kSwitchCases[] = {
+    // name, kind, file, the calls that fail, what is left, messages, fell back through no name
+    {"RendererNone",       "Renderer", nullptr,         "",                     Left::Nothing, 1, false},
+    {"RendererLoaded",     "Renderer", "gfxd3d.dll",    "",                     Left::Plugin,  1, false},
+    {"RendererMissing",    "Renderer", "nosuch.dll",    "",                     Left::Nothing, 1, false},
+    {"RendererNoExport",   "Renderer", "noexport.so",   "",                     Left::Nothing, 1, false},
+    {"RendererFailsStart", "Renderer", "gfxd3d.dll",    "gfxd3d.CreateDevice",  Left::Nothing, 1, true},
+    {"SoundNone",          "Sound",    nullptr,         "",                     Left::Silent,  1, false},
+    {"SoundLoaded",        "Sound",    "sfxdev.dll",    "",                     Left::Plugin,  1, false},
+    {"SoundMissing",       "Sound",    "nosuch.dll",    "",                     Left::Silent,  1, true},
+    {"SoundNotALibrary",   "Sound",    "notlibrary.so", "",                     Left::Silent,  1, true},
+    {"SoundNoDevice",      "Sound",    "sfxdev.dll",    "sfxdev.GetInterface",  Left::Nothing, 1, false},
+    {"SoundFailsStart",    "Sound",    "sfxdev.dll",    "sfxdev.Init",          Left::Silent,  1, true},
+    {"MusicNone",          "Music",    nullptr,         "",                     Left::Silent,  1, false},
+    {"MusicLoaded",        "Music",    "tunedev.dll",   "",                     Left::Plugin,  1, false},
+    {"MusicMissing",       "Music",    "nosuch.dll",    "",                     Left::Silent,  1, true},
+    {"MusicNotALibrary",   "Music",    "notlibrary.so", "",                     Left::Silent,  1, true},
+    {"MusicNoDevice",      "Music",    "tunedev.dll",   "tunedev.GetInterface", Left::Nothing, 1, false},
+    {"MusicFailsStart",    "Music",    "tunedev.dll",   "tunedev.Init",         Left::Silent,  1, true},
+    // The input device is announced only once one has started.
+    {"InputNone",          "Input",    nullptr,         "",                     Left::Nothing, 0, false},
+    {"InputLoaded",        "Input",    "ctrldev.dll",   "",                     Left::Plugin,  1, false},
+    {"InputMissing",       "Input",    "nosuch.dll",    "",                     Left::Nothing, 0, false},
+    {"InputFailsStart",    "Input",    "ctrldev.dll",   "ctrldev.Init",         Left::Nothing, 0, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppDeviceSwitch, testing::ValuesIn(kSwitchCases),
+                         [](const testing::TestParamInfo<SwitchCase>& item)
+                         { return std::string(item.param.name); });

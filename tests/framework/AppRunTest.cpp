@@ -256,6 +256,18 @@ TEST(AppRun, ToggleAccelerationWhileTheAcceleratedRendererFailsKeepsThePlainOne)
     EXPECT_TRUE(Has(journal, "app Run 0 plain"));
 }
 
+// The mode comes from the renderer that ran, never from one that failed to start.
+TEST(AppRun, FullScreenSurvivesAnAcceleratedRendererThatFailsToStart)
+{
+    ProgramFolder program(AllPlugins());
+    program.Write("korvex.cfg", "<KorvexConfig><2dRenderer/></KorvexConfig>");
+    ASSERT_EQ(program.Run("KORVEX_TEST_CLOSE_FRAME=2 KORVEX_TEST_FAIL=gfxd3d.CreateDevice"), 0);
+    std::vector<std::string> journal = program.Journal();
+    EXPECT_TRUE(Has(journal, "gfxd3d CreateDevice 640 480 16 fullscreen env"));
+    EXPECT_TRUE(Has(journal, "gfxplain CreateDevice 640 480 16 fullscreen env"));
+    EXPECT_TRUE(Has(journal, "app Create true fullscreen"));
+}
+
 TEST(AppRun, AltLeftDropsTheRendererAndTheLoopGoesOnWithoutIt)
 {
     ProgramFolder program(AllPlugins());
@@ -406,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Music", {"SwitchMusic tuneplay.dll", "SwitchMusic tunedev.dll"}, 2,
                      "sound plug-in, music plug-in", {"tunedev Init"}, {}},
         FallbackCase{"MissingMusicLibrary", {{"tunedev.so", ""}}, "", "",
-                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 2,
+                     "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 1,
                      "sound plug-in, music silent", {}, {"tuneplay GetInterface"}},
         FallbackCase{"MusicInitFails", {}, "", "KORVEX_TEST_FAIL=tunedev.Init",
                      "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 1,
@@ -415,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Sound", {"SwitchSound sfxdev.dll"}, 1,
                      "sound silent, music plug-in", {}, {"sfxdev Init 16"}},
         FallbackCase{"NotASoundLibrary", {{"sfxdev.so", "notlibrary.so"}}, "", "",
-                     "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 2,
+                     "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 1,
                      "sound silent, music plug-in", {}, {}}),
     [](const testing::TestParamInfo<FallbackCase>& item) { return std::string(item.param.name); });
 // clang-format on

@@ -4,6 +4,7 @@
 
 #include "game/GSGame.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/RecordingFloorHost.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,13 @@ bool Standing(const GSGame& day)
 {
     const CGameObject& player = day.Player();
     return !player.jumping && player.HasSupport() && FindSupport(day.Objects(), player) != NoObject;
+}
+
+// One fixed step of every object, as the play state takes them.
+void StepFloor(GSGame& day)
+{
+    for (CGameObject& object : day.Objects())
+        StepObject(object, day, day.Objects(), day.Parts(), GSGame::ObjectStep);
 }
 
 struct JumpRecord
@@ -120,6 +128,65 @@ TEST(Floor, JumpsRiseUntilTheTopWallAndLandWhereTheyStarted)
     game.Frames(2);
     JumpRecord step = Jump(game, *day);
     EXPECT_EQ(step.landedY, 1239);
+}
+
+// No CGameApp exists in these two: the floor steps on a host of the test's own.
+TEST(Floor, AJumpTakesOneTableEntryAStepAndEndsWhereTheTableEnds)
+{
+    RecordingFloorHost host;
+    GSGame day(host);
+    day.BuildFloor();
+    day.StartDay();
+    CGameObject& player = day.Player();
+    Place(day, 100, 1274);
+    StepFloor(day);
+    ASSERT_TRUE(player.HasSupport());
+
+    player.jumping = true;
+    player.jumpIndex = 0;
+    std::vector<int> rises;
+    std::vector<bool> jumping;
+    for (int step = 0; step < 24; ++step)
+    {
+        int before = player.y;
+        StepFloor(day);
+        rises.push_back(before - player.y);
+        jumping.push_back(player.jumping);
+    }
+    // Entries 1 to 22, the last of them a 0; the 23rd step ends the jump,
+    // and the fall starts in the next.
+    EXPECT_EQ(rises, (std::vector<int>{8, 8, 8, 7, 7, 7, 6, 6, 5, 5, 4, 4,
+                                       3, 3, 3, 2, 2, 2, 1, 1, 1, 0, 0, -1}));
+    std::vector<bool> expected(22, true);
+    expected.insert(expected.end(), {false, false});
+    EXPECT_EQ(jumping, expected);
+    EXPECT_EQ(player.y, 1274 - 93 + 1);
+}
+
+TEST(Floor, StepsOnItsHostWithoutAnApplication)
+{
+    RecordingFloorHost host;
+    GSGame day(host);
+    day.BuildFloor();
+    day.StartDay();
+    CGameObject& player = day.Player();
+    SetAnimation(player, "Player.Walk.R", host);
+    SetAnimation(player, "Player.Walk.R", host);
+    EXPECT_EQ(host.animations, (std::vector<std::string>{"Player.Walk.R"}));
+
+    // The 251st step forms the first halves; every step moves the
+    // animation on by its 20 ms.
+    for (int step = 0; step < 251; ++step)
+        StepFloor(day);
+    EXPECT_EQ(day.Parts().size(), 2u);
+    EXPECT_EQ(host.sounds, (std::vector<std::string>{"play Form", "play Form"}));
+    EXPECT_NEAR(player.animPos.time, 251 * 20.0f, 0.5f);
+
+    // On past both sprayers; a breakdown and a repair sound the same way.
+    day.UpdateParts(30.0f);
+    EXPECT_EQ(host.Count("play Spray"), 2);
+    day.BreakRandomMachine();
+    EXPECT_EQ(host.Count("play Broken"), 1);
 }
 
 TEST(Floor, WallsKeepThePlayerOnTheFloor)

@@ -47,13 +47,13 @@ const HeartRecipe RedTop{ColourRed, ColourNone, ShapeTop, ShapeNone};
 const HeartRecipe RedBottom{ColourNone, ColourRed, ShapeNone, ShapeBottom};
 const HeartRecipe GoodHeart{ColourRed, ColourRed, ShapeTop, ShapeBottom};
 
-// Path 0's and path 1's join stops, path 2's pack stop and exit.
+// Path 0's and path 1's join stops, path 2's pack stop.
 constexpr int JoinStop = 8;
 constexpr int PackStop = 4;
-constexpr int ExitStop = 6;
 } // namespace
 
-TEST(Paths, FeedingPathsTakeTheSameTime)
+// Every path ends at a stop: only a stop hands a part on, never the end of a run.
+TEST(Paths, FeedingPathsTakeTheSameTimeAndEveryPathEndsAtAStop)
 {
     ConveyorPaths paths = BuildPaths();
     const struct
@@ -62,11 +62,18 @@ TEST(Paths, FeedingPathsTakeTheSameTime)
         std::size_t segments;
         float runs;
         float stops;
-    } cases[] = {{0, 9, 1445.0f, 2.2f}, {1, 9, 1445.0f, 2.2f}, {2, 7, 1302.0f, 1.0f}};
+        int last;
+    } cases[] = {
+        {0, 9, 1445.0f, 2.2f, SEG_JOIN},
+        {1, 9, 1445.0f, 2.2f, SEG_JOIN},
+        {2, 7, 1302.0f, 1.0f, SEG_EXIT},
+    };
     for (const auto& test : cases)
     {
         const ConveyorPath& path = paths[test.path];
         EXPECT_EQ(path.size(), test.segments);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back().type, test.last) << test.path;
         float runs = 0.0f;
         float stops = 0.0f;
         for (const PathSegment& segment : path)
@@ -88,13 +95,18 @@ TEST(Paths, PositionFollowsProgressAlongRunsAndStaysAtStops)
         int x;
         int y;
     } cases[] = {
-        {0, 0, 0.7f, 104, 112},   // a stop: its place
-        {0, 1, 100.5f, 204, 112}, // rightwards
-        {0, 3, 10.5f, 331, 269},  // leftwards: truncated towards zero
-        {0, 2, 40.9f, 341, 152},  // downwards
-        {0, 1, 237.0f, 341, 112}, // the whole run: its end
-        {0, 1, 500.0f, 341, 112}, {2, 5, 339.0f, -99, 929}, {3, 0, 0.0f, 0, 0}, // no such path
-        {-1, 0, 0.0f, 0, 0},      {2, 7, 0.0f, 0, 0}, // past the last step
+        // clang-format off
+        { 0, 0,   0.7f, 104, 112}, // a stop: its place
+        { 0, 1, 100.5f, 204, 112}, // rightwards
+        { 0, 3,  10.5f, 331, 269}, // leftwards: truncated towards zero
+        { 0, 2,  40.9f, 341, 152}, // downwards
+        { 0, 1, 237.0f, 341, 112}, // the whole run: its end
+        { 0, 1, 500.0f, 341, 112},
+        { 2, 5, 339.0f, -99, 929},
+        { 3, 0,   0.0f,   0,   0}, // no such path
+        {-1, 0,   0.0f,   0,   0},
+        { 2, 7,   0.0f,   0,   0}, // past the last step
+        // clang-format on
     };
     for (const auto& test : cases)
     {
@@ -230,12 +242,14 @@ TEST(PartFlow, ThePackerPacksOnlyGoodHeartsAndOnlyThoseCount)
         bool packerBroken;
         bool counts;
     } cases[] = {
-        {"good heart", GoodHeart, false, true},
-        {"packer broken", GoodHeart, true, false},
-        {"grey top", {ColourGrey, ColourRed, ShapeTop, ShapeBottom}, false, false},
-        {"blue bottom", {ColourRed, ColourBlue, ShapeTop, ShapeBottom}, false, false},
-        {"two tops", {ColourRed, ColourRed, ShapeTop, ShapeTop}, false, false},
-        {"v shape", {ColourRed, ColourRed, ShapeTopV, ShapeBottom}, false, false},
+        // clang-format off
+        {"good heart",    GoodHeart,                                        false, true},
+        {"packer broken", GoodHeart,                                        true,  false},
+        {"grey top",      {ColourGrey, ColourRed,  ShapeTop,  ShapeBottom}, false, false},
+        {"blue bottom",   {ColourRed,  ColourBlue, ShapeTop,  ShapeBottom}, false, false},
+        {"two tops",      {ColourRed,  ColourRed,  ShapeTop,  ShapeTop},    false, false},
+        {"v shape",       {ColourRed,  ColourRed,  ShapeTopV, ShapeBottom}, false, false},
+        // clang-format on
     };
     for (const auto& test : cases)
     {
@@ -271,11 +285,13 @@ TEST(PartFlow, BeltsAreDrawnInEightPiecesOfAnimatedEndsAndMiddles)
         const char* left;
         const char* right;
     } frames[] = {
-        {0.0f, "Conveyor.Left.4", "Conveyor.Right.1"},
+        // clang-format off
+        {0.0f,   "Conveyor.Left.4", "Conveyor.Right.1"},
         {0.125f, "Conveyor.Left.3", "Conveyor.Right.2"},
-        {0.3f, "Conveyor.Left.2", "Conveyor.Right.3"},
-        {0.45f, "Conveyor.Left.1", "Conveyor.Right.4"},
-        {0.5f, "Conveyor.Left.4", "Conveyor.Right.1"},
+        {0.3f,   "Conveyor.Left.2", "Conveyor.Right.3"},
+        {0.45f,  "Conveyor.Left.1", "Conveyor.Right.4"},
+        {0.5f,   "Conveyor.Left.4", "Conveyor.Right.1"},
+        // clang-format on
     };
     float elapsed = 0.0f;
     for (const auto& frame : frames)

@@ -164,6 +164,8 @@ TEST(Results, TheFifthDayEndsWithTheEnding)
     auto heart = game.renderer.SectionsNamed("Heart.Red.Top");
     ASSERT_EQ(heart.size(), 1u);
     EXPECT_EQ(heart[0].y, 150);
+    // It sways 80 degrees of its swing in a second: sin 80 x 20 pixels.
+    EXPECT_EQ(heart[0].x, 328 + 19);
     EXPECT_EQ(game.renderer.SectionsNamed("Heart.Red.Bottom")[0].y, 182);
     game.Frame(20.0f);
     EXPECT_FLOAT_EQ(done->HeartY(), -64.0f);
@@ -192,7 +194,7 @@ TEST(Tweens, SineCosineAndWobble)
 {
     CSineTween arc(1.0f, 30.0f, 0.0f);
     CCosineTween sweep(1.0f, 30.0f, 30.0f);
-    CWobble wobble(20.0f, 0.0f, 1.0f);
+    CWobble wobble(20.0f, 0.0f, 80.0f);
     const struct
     {
         float advance;
@@ -213,9 +215,10 @@ TEST(Tweens, SineCosineAndWobble)
     EXPECT_NEAR(arc.Rewind(), 0.0f, 1e-6f);
     EXPECT_FALSE(arc.IsDone());
 
-    // Degrees: a quarter turn swings out to the amplitude, and on for ever.
-    EXPECT_NEAR(wobble.Advance(90.0f), 20.0f, 1e-3f);
-    EXPECT_NEAR(wobble.Advance(180.0f), -20.0f, 1e-3f);
+    // 80 degrees a second: a quarter turn swings out to the amplitude, and
+    // on for ever.
+    EXPECT_NEAR(wobble.Advance(90.0f / 80.0f), 20.0f, 1e-3f);
+    EXPECT_NEAR(wobble.Advance(180.0f / 80.0f), -20.0f, 1e-3f);
     EXPECT_FALSE(wobble.IsDone());
     EXPECT_EQ(wobble.Rewind(), 0.0f);
     EXPECT_EQ(wobble.Time(), 0.0f);

@@ -62,6 +62,117 @@ void Blit(const Grid& from, Grid& to, int x, int y, char transparent)
         }
     }
 }
+
+Grid Mirrored(const Grid& from)
+{
+    Grid grid = from;
+    for (int y = 0; y < grid.height; ++y)
+    {
+        for (int x = 0; x < grid.width; ++x)
+        {
+            grid.Set(x, y, from.At(grid.width - 1 - x, y));
+        }
+    }
+    return grid;
+}
+
+Grid Flipped(const Grid& from)
+{
+    Grid grid = from;
+    for (int y = 0; y < grid.height; ++y)
+    {
+        for (int x = 0; x < grid.width; ++x)
+        {
+            grid.Set(x, y, from.At(x, grid.height - 1 - y));
+        }
+    }
+    return grid;
+}
+
+// Every character found in `from` becomes the one at the same place in `to`.
+void Recolour(Grid& grid, const std::string& from, const std::string& to)
+{
+    for (char& c : grid.pixels)
+    {
+        const size_t at = from.find(c);
+        if (at != std::string::npos)
+        {
+            c = to[at];
+        }
+    }
+}
+
+// The w x h part of `from` at (x, y), which the caller has checked lies inside.
+Grid Cropped(const Grid& from, int x, int y, int w, int h)
+{
+    Grid grid{w, h, std::string(static_cast<size_t>(w * h), ' ')};
+    for (int row = 0; row < h; ++row)
+    {
+        for (int col = 0; col < w; ++col)
+        {
+            grid.Set(col, row, from.At(x + col, y + row));
+        }
+    }
+    return grid;
+}
+
+// A fill may clear, so it writes transparent pixels too.
+void Fill(Grid& canvas, int x, int y, int w, int h, char c)
+{
+    for (int row = 0; row < h; ++row)
+    {
+        for (int col = 0; col < w; ++col)
+        {
+            const int tx = x + col, ty = y + row;
+            if (tx >= 0 && ty >= 0 && tx < canvas.width && ty < canvas.height)
+            {
+                canvas.Set(tx, ty, c);
+            }
+        }
+    }
+}
+
+// The tile repeated from the top left of the w x h area at (x, y), cut off at
+// the area's right and bottom edges.
+void Tile(const Grid& tile, Grid& canvas, int x, int y, int w, int h, char transparent)
+{
+    Grid area{w, h, std::string()};
+    area.pixels.assign(static_cast<size_t>(std::max(0, w * h)), transparent);
+    for (int ty = 0; ty < area.height; ty += tile.height)
+    {
+        for (int tx = 0; tx < area.width; tx += tile.width)
+        {
+            Blit(tile, area, tx, ty, transparent);
+        }
+    }
+    Blit(area, canvas, x, y, transparent);
+}
+
+struct StampLayout
+{
+    int x;
+    int y;
+    int dx;
+    int dy;
+};
+
+// The stamp at every mark of the map (any character but '.'), the marks
+// (dx, dy) apart from (x, y).
+void Stamp(const Grid& stamp, const std::vector<std::string>& map, Grid& canvas,
+           const StampLayout& layout, char transparent)
+{
+    for (size_t row = 0; row < map.size(); ++row)
+    {
+        for (size_t col = 0; col < map[row].size(); ++col)
+        {
+            if (map[row][col] != '.')
+            {
+                Blit(stamp, canvas, layout.x + static_cast<int>(col) * layout.dx,
+                     layout.y + static_cast<int>(row) * layout.dy, transparent);
+            }
+        }
+    }
+}
 } // namespace
 
 struct CArtBook::GridRecipe
@@ -300,71 +411,62 @@ const Grid& CArtBook::GetGrid(const std::string& name)
     return m_grids[name] = grid;
 }
 
-Grid CArtBook::Make(GridRecipe& recipe)
+Grid CArtBook::Make(const GridRecipe& recipe)
+{
+    switch (recipe.kind)
+    {
+    case GridRecipe::EKind::Derived:
+        return MakeDerived(recipe);
+    case GridRecipe::EKind::Compose:
+        return MakeComposed(recipe);
+    case GridRecipe::EKind::Rows:
+        break;
+    }
+    return recipe.rows;
+}
+
+Grid CArtBook::MakeDerived(const GridRecipe& recipe)
 {
     const std::string& where = recipe.where;
-    if (recipe.kind == GridRecipe::EKind::Rows)
+    Grid grid = GetGrid(recipe.source);
+    const auto& ops = recipe.ops;
+    for (size_t i = 0; i < ops.size(); ++i)
     {
-        return recipe.rows;
-    }
-    if (recipe.kind == GridRecipe::EKind::Derived)
-    {
-        Grid grid = GetGrid(recipe.source);
-        const auto& ops = recipe.ops;
-        for (size_t i = 0; i < ops.size(); ++i)
+        if (ops[i] == "mirror")
         {
-            Grid from = grid;
-            if (ops[i] == "mirror" || ops[i] == "flip")
-            {
-                for (int y = 0; y < grid.height; ++y)
-                {
-                    for (int x = 0; x < grid.width; ++x)
-                    {
-                        grid.Set(x, y,
-                                 ops[i] == "mirror" ? from.At(grid.width - 1 - x, y)
-                                                    : from.At(x, grid.height - 1 - y));
-                    }
-                }
-            }
-            else if (ops[i] == "recolour" && i + 2 < ops.size() &&
-                     ops[i + 1].size() == ops[i + 2].size())
-            {
-                for (char& c : grid.pixels)
-                {
-                    const size_t at = ops[i + 1].find(c);
-                    if (at != std::string::npos)
-                    {
-                        c = ops[i + 2][at];
-                    }
-                }
-                i += 2;
-            }
-            else if (ops[i] == "crop" && i + 4 < ops.size())
-            {
-                const int x = Number(where, ops[i + 1]), y = Number(where, ops[i + 2]);
-                const int w = Number(where, ops[i + 3]), h = Number(where, ops[i + 4]);
-                if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > from.width || y + h > from.height)
-                {
-                    FailAt(where, "the crop lies outside '" + recipe.source + "'");
-                }
-                grid = Grid{w, h, std::string(static_cast<size_t>(w * h), ' ')};
-                for (int row = 0; row < h; ++row)
-                {
-                    for (int col = 0; col < w; ++col)
-                    {
-                        grid.Set(col, row, from.At(x + col, y + row));
-                    }
-                }
-                i += 4;
-            }
-            else
-            {
-                FailAt(where, "unknown or incomplete op '" + ops[i] + "'");
-            }
+            grid = Mirrored(grid);
         }
-        return grid;
+        else if (ops[i] == "flip")
+        {
+            grid = Flipped(grid);
+        }
+        else if (ops[i] == "recolour" && i + 2 < ops.size() &&
+                 ops[i + 1].size() == ops[i + 2].size())
+        {
+            Recolour(grid, ops[i + 1], ops[i + 2]);
+            i += 2;
+        }
+        else if (ops[i] == "crop" && i + 4 < ops.size())
+        {
+            const int x = Number(where, ops[i + 1]), y = Number(where, ops[i + 2]);
+            const int w = Number(where, ops[i + 3]), h = Number(where, ops[i + 4]);
+            if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > grid.width || y + h > grid.height)
+            {
+                FailAt(where, "the crop lies outside '" + recipe.source + "'");
+            }
+            grid = Cropped(grid, x, y, w, h);
+            i += 4;
+        }
+        else
+        {
+            FailAt(where, "unknown or incomplete op '" + ops[i] + "'");
+        }
     }
+    return grid;
+}
 
+Grid CArtBook::MakeComposed(const GridRecipe& recipe)
+{
     Grid canvas = recipe.rows;
     canvas.pixels.assign(static_cast<size_t>(canvas.width * canvas.height), m_transparent);
     for (const Command& command : recipe.commands)
@@ -373,21 +475,7 @@ Grid CArtBook::Make(GridRecipe& recipe)
         const auto at = [&](size_t i) { return Number(command.where, w[i]); };
         if (w[0] == "fill" && w.size() == 6 && w[5].size() == 1)
         {
-            Grid block{at(3), at(4), std::string()};
-            block.pixels.assign(static_cast<size_t>(std::max(0, block.width * block.height)),
-                                w[5][0]);
-            // A fill may clear, so it writes transparent pixels too.
-            for (int y = 0; y < block.height; ++y)
-            {
-                for (int x = 0; x < block.width; ++x)
-                {
-                    const int tx = at(1) + x, ty = at(2) + y;
-                    if (tx >= 0 && ty >= 0 && tx < canvas.width && ty < canvas.height)
-                    {
-                        canvas.Set(tx, ty, w[5][0]);
-                    }
-                }
-            }
+            Fill(canvas, at(1), at(2), at(3), at(4), w[5][0]);
         }
         else if (w[0] == "place" && w.size() == 4)
         {
@@ -396,32 +484,12 @@ Grid CArtBook::Make(GridRecipe& recipe)
         else if (w[0] == "tile" && w.size() == 6)
         {
             const Grid& tile = GetGrid(w[1]);
-            Grid area{at(4), at(5), std::string()};
-            area.pixels.assign(static_cast<size_t>(std::max(0, area.width * area.height)),
-                               m_transparent);
-            for (int y = 0; y < area.height; y += tile.height)
-            {
-                for (int x = 0; x < area.width; x += tile.width)
-                {
-                    Blit(tile, area, x, y, m_transparent);
-                }
-            }
-            Blit(area, canvas, at(2), at(3), m_transparent);
+            Tile(tile, canvas, at(2), at(3), at(4), at(5), m_transparent);
         }
         else if (w[0] == "stamp" && w.size() == 6)
         {
             const Grid& stamp = GetGrid(w[1]);
-            for (size_t row = 0; row < command.mapRows.size(); ++row)
-            {
-                for (size_t col = 0; col < command.mapRows[row].size(); ++col)
-                {
-                    if (command.mapRows[row][col] != '.')
-                    {
-                        Blit(stamp, canvas, at(2) + static_cast<int>(col) * at(4),
-                             at(3) + static_cast<int>(row) * at(5), m_transparent);
-                    }
-                }
-            }
+            Stamp(stamp, command.mapRows, canvas, {at(2), at(3), at(4), at(5)}, m_transparent);
         }
         else
         {

@@ -94,7 +94,11 @@ private:
 
     void ReadPalette(CSourceText& source);
     void ReadGrid(CSourceText& source, const std::vector<std::string>& words, bool sprite);
-    Grid Make(GridRecipe& recipe);
+    Grid Make(const GridRecipe& recipe);
+    // A copy of another grid changed by the recipe's ops in turn.
+    Grid MakeDerived(const GridRecipe& recipe);
+    // The recipe's drawing commands on a transparent canvas of its size.
+    Grid MakeComposed(const GridRecipe& recipe);
 
     std::map<char, Rgba> m_palette;
     char m_transparent = 0;
