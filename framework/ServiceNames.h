@@ -18,6 +18,9 @@ inline constexpr const char Music[] = "Music";
 inline constexpr const char Input[] = "Input";
 inline constexpr const char Gui[] = "GUI";
 inline constexpr const char WindowFrame[] = "WindowFrame";
+// The audio output that the sound and music plug-ins share: registered by
+// the first of them to start, removed by the last to stop.
+inline constexpr const char AudioMixer[] = "AudioMixer";
 } // namespace ServiceName
 
 namespace NotifyTopic

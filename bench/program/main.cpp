@@ -314,6 +314,18 @@ struct Session
     double peakMiB = 0;
 };
 
+// The idle and play figures count the music's decoding: a run in which the
+// music did not start measured something else.
+void RequireMusic(const std::string& log)
+{
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* refusal :
+         {"no audio device could be opened", "SDL audio did not start", "cannot be played"})
+        bench::Require(text.find(refusal) == std::string::npos,
+                       std::string("the music did not play (\"") + refusal + "\" in " + log + ")");
+}
+
 // Idle on the menu, then a minute of play: Return starts a day, then the
 // player runs left and right and jumps.
 Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double playSeconds)
@@ -326,8 +338,8 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
     environment.push_back("SDL_VIDEODRIVER=x11");
     if (!accelerated)
         environment.push_back("SDL_RENDER_DRIVER=software"); // gfxd3d refuses, gfxplain draws
-    Child game({setup.program, "--log-stderr"}, environment,
-               (setup.folder / (name + ".log")).string());
+    const std::string log = (setup.folder / (name + ".log")).string();
+    Child game({setup.program, "--log-stderr"}, environment, log);
     bench::Require(WaitFor([&] { return !ReadFrames(frames).empty(); }, 60s),
                    "the game showed nothing under Xvfb");
     std::this_thread::sleep_for(3s);
@@ -361,6 +373,7 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
         std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     session.playCpu = 100 * (cpuAt10 - cpuStart) / 10;
     session.peakMiB = game.Stop();
+    RequireMusic(log);
 
     const std::vector<Shown> shown = ReadFrames(frames);
     for (std::size_t i = playFrom + 1; i < shown.size(); ++i)

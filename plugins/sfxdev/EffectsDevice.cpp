@@ -7,18 +7,17 @@
 
 namespace
 {
-// About 12 ms at 44100 Hz: effects follow the game closely.
-constexpr int BufferFrames = 512;
+constexpr const char* Name = "sfxdev";
 } // namespace
 
 bool CEffectsDevice::Init(IEnvironment* environment, HWND, int voices)
 {
     Release();
     m_environment = environment != nullptr ? environment : GetEnvironment();
-    m_mixer.Reserve(voices);
-    if (!m_output.Open(&m_mixer, BufferFrames))
+    m_voices.Reserve(voices);
+    m_mixer = CAudioMixer::Join(m_environment, m_voices, Name);
+    if (m_mixer == nullptr)
         return false;
-    m_running = true;
     BuildSounds();
     return true;
 }
@@ -45,47 +44,53 @@ void CEffectsDevice::BuildSounds()
                 return;
             }
             auto asset = std::make_unique<CSoundAsset>();
-            asset->m_soundId = m_mixer.AddSound(std::move(samples));
+            asset->m_soundId = m_voices.AddSound(std::move(samples));
             m_built.Keep(ASSET_SOUND, name, std::move(asset), slot);
         });
 }
 
 bool CEffectsDevice::Release()
 {
-    if (!m_running)
+    if (m_mixer == nullptr)
         return true;
-    m_output.Close();
+    m_mixer->Leave(m_voices);
+    m_mixer = nullptr;
     m_built.Destroy(FindService<CAssetLoader>(ServiceName::AssetLoader, m_environment));
-    m_mixer.Clear();
-    m_mixer.SetVolume(100);
-    m_running = false;
+    m_voices.Clear();
+    m_voices.SetVolume(100);
     return true;
 }
 
 bool CEffectsDevice::SetVolume(int volume, int)
 {
-    m_mixer.SetVolume(volume);
+    m_voices.SetVolume(volume);
     return true;
 }
 
 int CEffectsDevice::GetVolume(int)
 {
-    return m_mixer.GetVolume();
+    return m_voices.GetVolume();
 }
 
 bool CEffectsDevice::PlaySound(int soundId, int)
 {
-    m_output.Report();
-    return m_mixer.Play(soundId);
+    Report();
+    return m_voices.Play(soundId);
 }
 
 bool CEffectsDevice::LoopSound(int soundId)
 {
-    m_output.Report();
-    return m_mixer.Loop(soundId);
+    Report();
+    return m_voices.Loop(soundId);
 }
 
 bool CEffectsDevice::StopSound(int soundId)
 {
-    return m_mixer.Stop(soundId);
+    return m_voices.Stop(soundId);
+}
+
+void CEffectsDevice::Report()
+{
+    if (m_mixer != nullptr)
+        m_mixer->Report(Name);
 }

@@ -1,18 +1,17 @@
 #pragma once
 // The sound plug-in: the Sound assets of the asset project, loaded from their
-// WAV files, mixed on an SDL audio device. Sound ids start at 1.
+// WAV files, played by voices fed to the audio mixer it shares with the music
+// plug-in. Sound ids start at 1.
 
-#include "plugins/common/AudioOutput.h"
 #include "plugins/common/BuiltAssets.h"
-#include "plugins/sfxdev/SoundMixer.h"
+#include "plugins/common/audio/AudioMixer.h"
+#include "plugins/sfxdev/EffectVoices.h"
 
 #include "framework/devices/SoundDevice.h"
 
 class CEffectsDevice : public ISoundDevice
 {
 public:
-    CEffectsDevice() : m_output("sfxdev") {}
-
     // voices: room for that many sounds at once before the list grows.
     bool Init(IEnvironment* environment, HWND window, int voices) override;
     bool Release() override;
@@ -25,10 +24,10 @@ public:
 
 private:
     void BuildSounds();
+    void Report();
 
     IEnvironment* m_environment = nullptr;
-    CSoundMixer m_mixer;
-    CAudioOutput m_output;
+    CEffectVoices m_voices;
+    CAudioMixer* m_mixer = nullptr; // while running
     CBuiltAssets m_built;
-    bool m_running = false;
 };

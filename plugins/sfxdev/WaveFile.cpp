@@ -1,8 +1,10 @@
 #include "plugins/sfxdev/WaveFile.h"
 
-#include "plugins/common/AudioOutput.h"
+#include "plugins/common/audio/AudioSource.h"
 
 #include "foundation/DataChunk.h"
+
+#include <SDL.h>
 
 #include <climits>
 #include <cstring>
@@ -28,7 +30,7 @@ bool LoadWave(const std::string& path, std::vector<std::int16_t>& samples, std::
     // exact; SDL 2.26's streams lose the last few milliseconds when resampling.
     SDL_AudioCVT cvt;
     const bool built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                         CAudioOutput::Channels, CAudioOutput::Rate) >= 0;
+                                         AudioFormat::Channels, AudioFormat::Rate) >= 0;
     if (!built || cvt.len_mult < 1 || length > static_cast<Uint32>(INT_MAX / cvt.len_mult))
     {
         error = built ? "the sound is too long"
@@ -48,8 +50,8 @@ bool LoadWave(const std::string& path, std::vector<std::int16_t>& samples, std::
     }
     // Whole frames only.
     const std::size_t frames =
-        static_cast<std::size_t>(cvt.len_cvt) / (sizeof(std::int16_t) * CAudioOutput::Channels);
-    samples.resize(frames * CAudioOutput::Channels);
+        static_cast<std::size_t>(cvt.len_cvt) / (sizeof(std::int16_t) * AudioFormat::Channels);
+    samples.resize(frames * AudioFormat::Channels);
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
     return true;
 }

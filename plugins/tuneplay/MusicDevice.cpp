@@ -4,28 +4,21 @@
 
 #include "foundation/Log.h"
 
-namespace
-{
-// About 46 ms at 44100 Hz: music needs no quicker answer, and a longer
-// buffer rides out a busy moment on the machine.
-constexpr int BufferFrames = 2048;
-} // namespace
-
-bool CMusicDevice::Init(IEnvironment*, HWND)
+bool CMusicDevice::Init(IEnvironment* environment, HWND)
 {
     Release();
-    m_running = m_output.Open(&m_music, BufferFrames);
-    return m_running;
+    m_mixer = CAudioMixer::Join(environment, m_music, m_name);
+    return m_mixer != nullptr;
 }
 
 bool CMusicDevice::Release()
 {
-    if (!m_running)
+    if (m_mixer == nullptr)
         return true;
-    m_output.Close();
+    m_mixer->Leave(m_music);
+    m_mixer = nullptr;
     m_music.Close();
     m_music.SetVolume(100);
-    m_running = false;
     return true;
 }
 
@@ -37,12 +30,12 @@ bool CMusicDevice::SetVolume(int volume)
 
 bool CMusicDevice::OpenMusic(const std::string& path)
 {
-    m_output.Report();
-    std::string error;
-    if (!m_running || !m_music.Open(ResolveAssetPath(path), error))
+    std::string error = "the device is not running";
+    if (m_mixer != nullptr)
+        m_mixer->Report(m_name);
+    if (m_mixer == nullptr || !m_music.Open(ResolveAssetPath(path), error))
     {
-        LogWarning("%s: %s cannot be played: %s", m_name, path.c_str(),
-                   m_running ? error.c_str() : "the device is not running");
+        LogWarning("%s: %s cannot be played: %s", m_name, path.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -50,7 +43,8 @@ bool CMusicDevice::OpenMusic(const std::string& path)
 
 bool CMusicDevice::PlayMusic(int loop)
 {
-    m_output.Report();
+    if (m_mixer != nullptr)
+        m_mixer->Report(m_name);
     if (m_music.Play(loop != 0))
         return true;
     LogWarning("%s: PlayMusic without music: OpenMusic has opened nothing", m_name);

@@ -1,9 +1,10 @@
 #pragma once
-// The music plug-in: one Ogg Vorbis piece at a time on an SDL audio device
-// of its own. Built twice, as tunedev (the default music device) and tuneplay
-// (the one the game asks for by name), from this same code.
+// The music plug-in: one Ogg Vorbis piece at a time, fed to the audio mixer
+// it shares with the sound plug-in. Built twice, as tunedev (the default
+// music device) and tuneplay (the one the game asks for by name), from this
+// same code.
 
-#include "plugins/common/AudioOutput.h"
+#include "plugins/common/audio/AudioMixer.h"
 #include "plugins/tuneplay/OggMusic.h"
 
 #include "framework/devices/MusicDevice.h"
@@ -12,7 +13,7 @@ class CMusicDevice : public IMusicDevice
 {
 public:
     // name: the plug-in's file name, for log lines.
-    explicit CMusicDevice(const char* name) : m_name(name), m_output(name) {}
+    explicit CMusicDevice(const char* name) : m_name(name) {}
 
     bool Init(IEnvironment* environment, HWND window) override;
     bool Release() override;
@@ -25,6 +26,5 @@ public:
 private:
     const char* m_name;
     COggMusic m_music;
-    CAudioOutput m_output;
-    bool m_running = false;
+    CAudioMixer* m_mixer = nullptr; // while running
 };

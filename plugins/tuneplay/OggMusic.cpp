@@ -1,5 +1,7 @@
 #include "plugins/tuneplay/OggMusic.h"
 
+#include "plugins/common/audio/SampleConverter.h"
+
 #include "platform/Files.h"
 
 #include <vorbis/vorbisfile.h>
@@ -57,31 +59,22 @@ struct COggMusic::Track
 {
     OggVorbis_File vorbis{};
     bool vorbisOpen = false;
-    SDL_AudioStream* converter = nullptr;
-    int rate = 0;
-    int channels = 0;
+    CSampleConverter converter;
     int link = -1;
     bool decodedSinceStart = false;
-    char buffer[DecodeBytes];
+    std::int16_t buffer[DecodeBytes / sizeof(std::int16_t)];
 
     ~Track()
     {
-        SDL_FreeAudioStream(converter);
         if (vorbisOpen)
             ov_clear(&vorbis); // closes the file through CloseCallback
     }
 
-    // A converter from the current link's rate and channels to the output's.
-    bool Convert(int newRate, int newChannels)
+    // The converter takes the rate and channels of the link being decoded.
+    bool Convert(const vorbis_info* info)
     {
-        if (converter != nullptr && newRate == rate && newChannels == channels)
-            return true;
-        SDL_FreeAudioStream(converter);
-        converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(newChannels), newRate,
-                                       AUDIO_S16SYS, CAudioOutput::Channels, CAudioOutput::Rate);
-        rate = newRate;
-        channels = newChannels;
-        return converter != nullptr;
+        return info != nullptr && info->rate <= CSampleConverter::MaxRate &&
+               converter.SetFormat(static_cast<int>(info->rate), info->channels);
     }
 };
 
@@ -107,9 +100,7 @@ bool COggMusic::Open(const std::string& path, std::string& error)
         return false;
     }
     track->vorbisOpen = true;
-    const vorbis_info* info = ov_info(&track->vorbis, -1);
-    if (info == nullptr || info->channels < 1 || info->channels > 255 ||
-        !track->Convert(static_cast<int>(info->rate), info->channels))
+    if (!track->Convert(ov_info(&track->vorbis, -1)))
     {
         error = "its sound cannot be converted";
         return false;
@@ -125,7 +116,7 @@ bool COggMusic::Play(bool loop)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_track == nullptr || ov_pcm_seek(&m_track->vorbis, 0) != 0)
         return false;
-    SDL_AudioStreamClear(m_track->converter);
+    m_track->converter.Clear();
     m_track->decodedSinceStart = false;
     m_playing = true;
     m_loop = loop;
@@ -151,19 +142,21 @@ void COggMusic::Close()
 bool COggMusic::DecodeSome(Track& track)
 {
     int link = 0;
-    const long got = ov_read(&track.vorbis, track.buffer, DecodeBytes, 0, 2, 1, &link);
+    const long got =
+        ov_read(&track.vorbis, reinterpret_cast<char*>(track.buffer), DecodeBytes, 0, 2, 1, &link);
     if (got > 0)
     {
         track.decodedSinceStart = true;
         // A chained file may change rate or channels from one link to the next.
         if (link != track.link)
         {
-            const vorbis_info* info = ov_info(&track.vorbis, link);
-            if (info == nullptr || !track.Convert(static_cast<int>(info->rate), info->channels))
+            if (!track.Convert(ov_info(&track.vorbis, link)))
                 return false;
             track.link = link;
         }
-        return SDL_AudioStreamPut(track.converter, track.buffer, static_cast<int>(got)) == 0;
+        const int frameBytes = track.converter.Channels() * static_cast<int>(sizeof(std::int16_t));
+        track.converter.Put(track.buffer, static_cast<int>(got) / frameBytes);
+        return true;
     }
     if (got == OV_HOLE)
         return true; // a gap in the data; decoding goes on after it
@@ -174,31 +167,26 @@ bool COggMusic::DecodeSome(Track& track)
         track.decodedSinceStart = false;
         return true;
     }
-    // SDL 2.26's streams keep back the last few milliseconds of a resampled
-    // sound at a flush: silence after the end pushes all of the piece out.
-    std::fill_n(track.buffer, DecodeBytes, 0);
-    SDL_AudioStreamPut(track.converter, track.buffer, DecodeBytes);
-    SDL_AudioStreamFlush(track.converter);
+    track.converter.Flush();
     return false;
 }
 
 void COggMusic::Render(std::int16_t* samples, int frames)
 {
-    const int wanted = frames * CAudioOutput::Channels * static_cast<int>(sizeof(std::int16_t));
     int got = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Once the piece ends, what is still in the converter plays out.
         if (m_track != nullptr)
         {
-            while (m_playing && SDL_AudioStreamAvailable(m_track->converter) < wanted)
+            while (m_playing && m_track->converter.Available() < frames)
                 m_playing = DecodeSome(*m_track);
-            got = std::max(0, SDL_AudioStreamGet(m_track->converter, samples, wanted));
+            got = m_track->converter.Take(samples, frames);
         }
     }
-    const int count = got / static_cast<int>(sizeof(std::int16_t));
+    const int count = got * AudioFormat::Channels;
     const std::int32_t gain = m_gain;
     for (int i = 0; i < count; ++i)
         samples[i] = static_cast<std::int16_t>(samples[i] * gain >> 16);
-    std::fill(samples + count, samples + frames * CAudioOutput::Channels, 0);
+    std::fill(samples + count, samples + frames * AudioFormat::Channels, 0);
 }

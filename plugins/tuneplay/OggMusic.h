@@ -2,10 +2,11 @@
 // Music from an Ogg Vorbis file, streamed: libvorbisfile reads the file
 // through the platform's file calls (paths may hold '\') and decodes it on the
 // audio thread, a little ahead of what the device asks for, so a slow game
-// frame never starves it. The end of a looping piece is followed at once by
-// its first sample. Open, Play, SetVolume and Close are for the main thread.
+// frame never starves it, and converts it to the mixing format. The end of a
+// looping piece is followed at once by its first sample. Open, Play,
+// SetVolume and Close are for the main thread.
 
-#include "plugins/common/AudioOutput.h"
+#include "plugins/common/audio/AudioSource.h"
 
 #include <atomic>
 #include <memory>
@@ -32,7 +33,8 @@ public:
 private:
     struct Track;
 
-    // Decodes one block into the track's converter; false once nothing more comes.
+    // Decodes one block into the track's converter; false once nothing more
+    // comes.
     bool DecodeSome(Track& track);
 
     std::mutex m_mutex; // guards the track and the playing state

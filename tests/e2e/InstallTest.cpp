@@ -68,9 +68,9 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
 {
     // The program folder holds the game and nothing of the tests.
     const std::set<std::string> program = {
-        "ambrel",      "libkorvex.so", "gfxd3d.so",  "gfxplain.so", "sfxdev.so",
-        "tuneplay.so", "tunedev.so",   "ctrldev.so", "tracedock",   "Ambrel.assetproject",
-        "images",      "sounds",       "fonts",      "resources"};
+        "ambrel",    "libkorvex.so", "libkvx_audio.so", "gfxd3d.so",  "gfxplain.so",
+        "sfxdev.so", "tuneplay.so",  "tunedev.so",      "ctrldev.so", "tracedock",
+        "images",    "sounds",       "fonts",           "resources",  "Ambrel.assetproject"};
     EXPECT_EQ(NamesIn(m_program), program);
     for (const char* folder : ContentFolders)
         for (const auto& entry : fs::recursive_directory_iterator(BuildProgramFile(folder)))
@@ -90,8 +90,9 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
     EXPECT_TRUE(fs::equivalent(InstalledPath("bin/ambrel"), m_program + "/ambrel"));
 
     // Each binary finds the rest beside itself, never in the build.
-    for (const char* binary : {"ambrel", "libkorvex.so", "gfxd3d.so", "gfxplain.so", "sfxdev.so",
-                               "tuneplay.so", "tunedev.so", "ctrldev.so", "tracedock"})
+    for (const char* binary :
+         {"ambrel", "libkorvex.so", "libkvx_audio.so", "gfxd3d.so", "gfxplain.so", "sfxdev.so",
+          "tuneplay.so", "tunedev.so", "ctrldev.so", "tracedock"})
     {
         const ProgramResult dynamic =
             RunProgram({"/usr/bin/readelf", "-d", m_program + "/" + binary});

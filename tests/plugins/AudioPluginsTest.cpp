@@ -1,167 +1,20 @@
-// sfxdev and tuneplay, loaded as the program loads them, play on SDL's disk
-// audio driver, which writes what the device would have played to a file of
-// raw samples (16-bit, stereo, 44100 Hz): the tests read the sound back.
-// The WAV and Ogg files are made here.
+// sfxdev and tuneplay, each loaded alone as the program loads it, play on
+// SDL's disk audio driver: the tests read the sound back.
 
-#include "plugins/common/AudioOutput.h"
-#include "tests/plugins/PluginTestKit.h"
-#include "tests/support/TempFolder.h"
+#include "tests/plugins/AudioTestKit.h"
 
 #include "framework/devices/MusicDevice.h"
 #include "framework/devices/SoundDevice.h"
 #include "tests/support/LogCapture.h"
 
-#include <vorbis/vorbisenc.h>
-
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace
 {
-constexpr int Rate = 44100;
-
-void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A PCM WAV file whose every sample is `value` (8-bit files: unsigned).
-void WriteWav(const std::string& path, int rate, int channels, int bits, int frames, int value)
-{
-    const int bytesPerSample = bits / 8;
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * channels * bytesPerSample);
-    std::string out = "RIFF";
-    PutLittleEndian(out, 36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    PutLittleEndian(out, 16, 4);
-    PutLittleEndian(out, 1, 2); // PCM
-    PutLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(rate), 4);
-    PutLittleEndian(out, static_cast<std::uint32_t>(rate * channels * bytesPerSample), 4);
-    PutLittleEndian(out, static_cast<std::uint32_t>(channels * bytesPerSample), 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(bits), 2);
-    out += "data";
-    PutLittleEndian(out, dataBytes, 4);
-    for (int i = 0; i < frames * channels; ++i)
-        PutLittleEndian(out, static_cast<std::uint32_t>(value), bytesPerSample);
-    std::ofstream(path, std::ios::binary) << out;
-}
-
-// An Ogg Vorbis file of a sine tone, made with libvorbisenc.
-void WriteOgg(const std::string& path, int rate, int channels, double seconds, double hertz)
-{
-    vorbis_info info;
-    vorbis_info_init(&info);
-    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.5f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
-    std::ofstream out(path, std::ios::binary);
-    auto writePages = [&](bool flush)
-    {
-        ogg_page page;
-        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
-        {
-            out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-            out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-        }
-    };
-    ogg_packet header, commentPacket, codebook;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebook);
-    writePages(true);
-
-    const int frames = static_cast<int>(seconds * rate);
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            buffer[c][i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * hertz * i / rate));
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0); // the end, or the tail is lost
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1)
-    {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet))
-        {
-            ogg_stream_packetin(&stream, &packet);
-            writePages(false);
-        }
-    }
-    writePages(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-}
-
-// Plays through SDL's disk driver into a file of the test's own.
-class DiskAudioTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_output = m_folder.File("played.raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", m_output.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-
-    // Waits until the device has played at least this much; the driver
-    // plays in real time.
-    void WaitForPlayed(double seconds)
-    {
-        const std::uintmax_t bytes = static_cast<std::uintmax_t>(seconds * Rate) * 4;
-        for (int i = 0; i < 1000 && FileBytes() < bytes; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_GE(FileBytes(), bytes) << "the audio device did not play";
-    }
-    // The left channel of everything played (both channels carry the same here).
-    std::vector<int> Played() const
-    {
-        std::ifstream in(m_output, std::ios::binary);
-        std::vector<int> left;
-        std::int16_t frame[2];
-        while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
-        {
-            EXPECT_EQ(frame[0], frame[1]);
-            left.push_back(frame[0]);
-        }
-        return left;
-    }
-
-    TempFolder m_folder;
-    PluginServices m_services;
-    std::string m_output;
-
-private:
-    std::uintmax_t FileBytes() const
-    {
-        std::error_code ignored;
-        return std::filesystem::file_size(m_output, ignored) == static_cast<std::uintmax_t>(-1)
-                   ? 0
-                   : std::filesystem::file_size(m_output, ignored);
-    }
-};
+constexpr int Rate = AudioRate;
 
 class SoundDeviceTest : public DiskAudioTest
 {
@@ -169,9 +22,9 @@ protected:
     void SetUp() override
     {
         DiskAudioTest::SetUp();
-        WriteWav(m_folder.File("low.wav"), Rate, 2, 16, Rate / 4, 1000);   // 0.25 s
-        WriteWav(m_folder.File("high.wav"), Rate, 2, 16, Rate / 2, 2000);  // 0.5 s
-        WriteWav(m_folder.File("bytes.wav"), 11025, 1, 8, 1000, 128 + 64); // 8-bit, mono
+        WriteWav(m_folder.File("low.wav"), Rate, 16, Rate / 4, {1000, 1000});  // 0.25 s
+        WriteWav(m_folder.File("high.wav"), Rate, 16, Rate / 2, {2000, 2000}); // 0.5 s
+        WriteWav(m_folder.File("bytes.wav"), 11025, 8, 1000, {128 + 64});      // 8-bit, mono
         std::ofstream(m_folder.File("noise.wav"), std::ios::binary) << "RIFF, but not really";
         ASSERT_TRUE(m_services.LoadProject("<AssetProject><AssetGroup Type=\"Sound\">"
                                            "<Sound Name=\"Low\" File=\"" +
@@ -354,40 +207,5 @@ TEST_F(MusicDeviceTest, OncePlaysThePieceOnceAndNothingThatIsNoOggIsOpened)
     int loud = 0;
     EXPECT_LE(LongestQuietRun(played, 2000, loud), 8);
     EXPECT_NEAR(static_cast<double>(loud), Rate / 4 * 0.95, Rate / 4 * 0.1);
-}
-// Headphones pulled: the device dies under the player. Here the test closes
-// it behind the output's back, which SDL reports the same way.
-TEST(AudioOutput, ADeviceThatGoesAwayIsReplacedByTheDefaultOne)
-{
-    struct CountingSource : IAudioSource
-    {
-        void Render(std::int16_t* samples, int frames) override
-        {
-            std::fill_n(samples, frames * CAudioOutput::Channels, 0);
-            rendered += frames;
-        }
-        std::atomic<long> rendered{0};
-    } source;
-    auto waitForMore = [&source](long than)
-    {
-        for (int i = 0; i < 1000 && source.rendered <= than; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return source.rendered > than;
-    };
-
-    CAudioOutput output("test");
-    ASSERT_TRUE(output.Open(&source, 512));
-    ASSERT_TRUE(waitForMore(0));
-    SDL_CloseAudioDevice(output.GetDevice());
-    const long beforeLoss = source.rendered;
-    EXPECT_TRUE(waitForMore(beforeLoss)) << "no new device";
-    LogCapture log;
-    output.Report();
-    EXPECT_TRUE(
-        log.Contains("test: the audio device went away; playing on the default device again"));
-    output.Close();
-    const long closed = source.rendered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(source.rendered, closed);
 }
 } // namespace

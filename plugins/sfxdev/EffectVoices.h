@@ -1,20 +1,21 @@
 #pragma once
-// The sound effects and the voices that play them, mixed on the audio thread
-// in the output's format (44100 Hz, 16-bit, stereo). Any number of voices may
-// sound at once; each plays one sound once or over and over. The main thread
-// adds sounds and starts and stops voices; the audio thread mixes. One mutex
-// keeps them apart, held only for list changes and one buffer's mixing.
+// The sound effects and the voices that play them, summed on the audio
+// thread in the mixing format (44100 Hz, 16-bit, stereo) and handed to the
+// shared mixer as one source. Any number of voices may sound at once; each
+// plays one sound once or over and over. The main thread adds sounds and
+// starts and stops voices; the audio thread mixes. One mutex keeps them
+// apart, held only for list changes and one buffer's mixing.
 
-#include "plugins/common/AudioOutput.h"
+#include "plugins/common/audio/AudioSource.h"
 
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
-class CSoundMixer : public IAudioSource
+class CEffectVoices : public IAudioSource
 {
 public:
-    CSoundMixer();
+    CEffectVoices();
     // Room for this many voices before the list has to grow.
     void Reserve(int voices);
 

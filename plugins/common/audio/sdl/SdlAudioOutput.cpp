@@ -1,4 +1,4 @@
-#include "plugins/common/AudioOutput.h"
+#include "plugins/common/audio/sdl/SdlAudioOutput.h"
 
 #include "foundation/Log.h"
 
@@ -11,41 +11,50 @@ namespace
 constexpr std::chrono::milliseconds WatchInterval(250);
 } // namespace
 
-bool CAudioOutput::Open(IAudioSource* source, int bufferFrames)
+std::unique_ptr<IAudioOutput> OpenAudioOutput(IAudioSource& source, int bufferFrames,
+                                              const char* who)
+{
+    auto output = std::make_unique<CSdlAudioOutput>();
+    if (!output->Open(source, bufferFrames, who))
+        return nullptr;
+    return output;
+}
+
+bool CSdlAudioOutput::Open(IAudioSource& source, int bufferFrames, const char* who)
 {
     Close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
-        LogWarning("%s: SDL audio did not start: %s", m_owner, SDL_GetError());
+        LogWarning("%s: SDL audio did not start: %s", who, SDL_GetError());
         return false;
     }
     m_audioStarted = true;
-    m_source = source;
+    m_source = &source;
     m_bufferFrames = bufferFrames;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!OpenDevice())
     {
-        LogWarning("%s: no audio device could be opened: %s", m_owner, SDL_GetError());
+        LogWarning("%s: no audio device could be opened: %s", who, SDL_GetError());
         lock.unlock();
         Close();
         return false;
     }
     m_stop = false;
     lock.unlock();
-    m_watcher = SDL_CreateThread(&CAudioOutput::WatchThread, "audio watcher", this);
+    m_watcher = SDL_CreateThread(&CSdlAudioOutput::WatchThread, "audio watcher", this);
     if (m_watcher == nullptr)
-        LogWarning("%s: no watcher for the audio device: %s", m_owner, SDL_GetError());
+        LogWarning("%s: no watcher for the audio device: %s", who, SDL_GetError());
     return true;
 }
 
-bool CAudioOutput::OpenDevice()
+bool CSdlAudioOutput::OpenDevice()
 {
     SDL_AudioSpec wanted{};
-    wanted.freq = Rate;
+    wanted.freq = AudioFormat::Rate;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = Channels;
+    wanted.channels = AudioFormat::Channels;
     wanted.samples = static_cast<Uint16>(m_bufferFrames);
-    wanted.callback = &CAudioOutput::Callback;
+    wanted.callback = &CSdlAudioOutput::Callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the hardware wants, so
@@ -57,7 +66,7 @@ bool CAudioOutput::OpenDevice()
     return true;
 }
 
-void CAudioOutput::Close()
+void CSdlAudioOutput::Close()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -74,16 +83,15 @@ void CAudioOutput::Close()
     if (m_audioStarted)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_audioStarted = false;
-    Report();
 }
 
-int SDLCALL CAudioOutput::WatchThread(void* self)
+int SDLCALL CSdlAudioOutput::WatchThread(void* self)
 {
-    static_cast<CAudioOutput*>(self)->Watch();
+    static_cast<CSdlAudioOutput*>(self)->Watch();
     return 0;
 }
 
-void CAudioOutput::Watch()
+void CSdlAudioOutput::Watch()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop)
@@ -100,23 +108,10 @@ void CAudioOutput::Watch()
     }
 }
 
-void CAudioOutput::Report()
+void SDLCALL CSdlAudioOutput::Callback(void* self, Uint8* stream, int length)
 {
-    const int reopened = m_reopened.exchange(0);
-    if (reopened > 0)
-        LogMessage("%s: the audio device went away; playing on the default device again", m_owner);
-}
-
-SDL_AudioDeviceID CAudioOutput::GetDevice()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_device;
-}
-
-void SDLCALL CAudioOutput::Callback(void* self, Uint8* stream, int length)
-{
-    auto* output = static_cast<CAudioOutput*>(self);
-    const int frames = length / static_cast<int>(sizeof(std::int16_t) * Channels);
+    auto* output = static_cast<CSdlAudioOutput*>(self);
+    const int frames = length / static_cast<int>(sizeof(std::int16_t) * AudioFormat::Channels);
     if (output->m_source != nullptr)
         output->m_source->Render(reinterpret_cast<std::int16_t*>(stream), frames);
     else

@@ -1,4 +1,4 @@
-#include "plugins/sfxdev/SoundMixer.h"
+#include "plugins/sfxdev/EffectVoices.h"
 
 #include <algorithm>
 
@@ -8,32 +8,32 @@ namespace
 constexpr int MixFrames = 4096;
 } // namespace
 
-CSoundMixer::CSoundMixer()
+CEffectVoices::CEffectVoices()
 {
-    m_mix.resize(static_cast<std::size_t>(MixFrames) * CAudioOutput::Channels);
+    m_mix.resize(static_cast<std::size_t>(MixFrames) * AudioFormat::Channels);
 }
 
-void CSoundMixer::Reserve(int voices)
+void CEffectVoices::Reserve(int voices)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_voices.reserve(static_cast<std::size_t>(std::max(voices, 1)));
 }
 
-int CSoundMixer::AddSound(std::vector<std::int16_t> samples)
+int CEffectVoices::AddSound(std::vector<std::int16_t> samples)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sounds.push_back(std::move(samples));
     return static_cast<int>(m_sounds.size());
 }
 
-void CSoundMixer::Clear()
+void CEffectVoices::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_voices.clear();
     m_sounds.clear();
 }
 
-bool CSoundMixer::Play(int id)
+bool CEffectVoices::Play(int id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!Knows(id))
@@ -42,7 +42,7 @@ bool CSoundMixer::Play(int id)
     return true;
 }
 
-bool CSoundMixer::Loop(int id)
+bool CEffectVoices::Loop(int id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!Knows(id))
@@ -54,7 +54,7 @@ bool CSoundMixer::Loop(int id)
     return true;
 }
 
-bool CSoundMixer::Stop(int id)
+bool CEffectVoices::Stop(int id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!Knows(id))
@@ -65,7 +65,7 @@ bool CSoundMixer::Stop(int id)
     return true;
 }
 
-void CSoundMixer::SetVolume(int volume)
+void CEffectVoices::SetVolume(int volume)
 {
     volume = std::clamp(volume, 0, 100);
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -73,13 +73,13 @@ void CSoundMixer::SetVolume(int volume)
     m_gain = volume * volume * 65536 / 10000;
 }
 
-void CSoundMixer::Render(std::int16_t* samples, int frames)
+void CEffectVoices::Render(std::int16_t* samples, int frames)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     while (frames > 0)
     {
         const int chunk = std::min(frames, MixFrames);
-        const std::size_t count = static_cast<std::size_t>(chunk) * CAudioOutput::Channels;
+        const std::size_t count = static_cast<std::size_t>(chunk) * AudioFormat::Channels;
         std::fill_n(m_mix.begin(), count, 0);
         for (Voice& voice : m_voices)
         {
