@@ -93,7 +93,24 @@ void CFrameRenderDevice::ResetFrameState()
 {
     m_list.Clear();
     m_frameValid = false;
-    m_showPending = true;
+    ShowNextFrames(1);
+}
+
+void CFrameRenderDevice::ShowNextFrames(int count)
+{
+    int pending = m_showsPending.load();
+    while (pending < count && !m_showsPending.compare_exchange_weak(pending, count))
+    {
+    }
+}
+
+bool CFrameRenderDevice::TakeShow()
+{
+    int pending = m_showsPending.load();
+    while (pending > 0 && !m_showsPending.compare_exchange_weak(pending, pending - 1))
+    {
+    }
+    return pending > 0;
 }
 
 void CFrameRenderDevice::BuildAssets()
@@ -125,12 +142,12 @@ int SDLCALL CFrameRenderDevice::WatchEvents(void* self, SDL_Event* event)
     {
     case SDL_WINDOWEVENT:
         if (event->window.windowID == device->m_windowId)
-            device->m_showPending = true;
+            device->ShowNextFrames(ShowsAfterWindowChange);
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         device->m_frameValid = false;
-        device->m_showPending = true;
+        device->ShowNextFrames(ShowsAfterWindowChange);
         break;
     default:
         break;
@@ -142,7 +159,7 @@ void CFrameRenderDevice::OnWindowChanged()
 {
     if (!m_started)
         return;
-    m_showPending = true;
+    ShowNextFrames(ShowsAfterWindowChange);
     // The window may have moved to another display.
     m_pacer.SetRefreshRate(RefreshRate());
 }
@@ -178,14 +195,14 @@ void CFrameRenderDevice::EndFrame()
     DrawFrame(m_list);
     m_drawnFingerprint = m_list.Fingerprint();
     m_frameValid = true;
-    m_showPending = true;
+    ShowNextFrames(1);
 }
 
 void CFrameRenderDevice::Present(const RECT*, const RECT*)
 {
     if (!m_started)
         return;
-    const bool waitedForVsync = m_showPending.exchange(false) && ShowFrame();
+    const bool waitedForVsync = TakeShow() && ShowFrame();
     m_pacer.FrameDone(waitedForVsync);
     if (waitedForVsync && m_pacer.IsVsyncIgnored())
         StopWaitingForVsync();
@@ -220,7 +237,7 @@ bool CFrameRenderDevice::SetFullscreen(bool on)
         SDL_SetWindowSize(m_window, m_windowedPlace.w, m_windowedPlace.h);
         SDL_SetWindowPosition(m_window, m_windowedPlace.x, m_windowedPlace.y);
     }
-    m_showPending = true;
+    ShowNextFrames(ShowsAfterWindowChange);
     return true;
 }
 

@@ -3,8 +3,9 @@
 // itself. Drawing calls are recorded into a draw list (positions offset by
 // the origin, clipped to the viewport); at EndFrame the backend draws the list
 // into the frame (640 x 480) unless it is the frame already there, and Present
-// shows the frame scaled into the window (FrameLayout.h) and paces the loop.
-// A still screen therefore costs almost nothing, whatever the backend.
+// shows the frame scaled into the window (FrameLayout.h) when it is new or the
+// window changed, and paces the loop. A still screen therefore costs almost
+// nothing, whatever the backend.
 //
 // The backend (the plain software renderer or the accelerated SDL_Renderer)
 // provides the protected operations below. Main thread only.
@@ -42,6 +43,12 @@ public:
 
     bool ToggleFullscreen() override;
     bool IsFullscreen() override { return m_fullscreen; }
+
+    // After the window changed (a mode change, a resize, an expose) this many
+    // frames are shown, whatever they hold: a GL driver may take the new size
+    // a frame late (Mesa does), and the first frame shown then lands in a
+    // buffer of the old size, or nowhere.
+    static constexpr int ShowsAfterWindowChange = 3;
 
     void SetViewport(const Viewport& viewport) override { m_viewport = viewport; }
     Viewport GetViewport() override { return m_viewport; }
@@ -107,6 +114,9 @@ private:
     const CFrameImage* ImageOf(const SectionInfo& section) const;
     void DrawText(int font, int x, int y, const std::string& text, std::uint32_t argb, Align align);
     void ResetFrameState();
+    // The frame needs showing the next `count` times at least.
+    void ShowNextFrames(int count);
+    bool TakeShow();
 
     const char* m_name;
     IEnvironment* m_environment = nullptr;
@@ -124,7 +134,8 @@ private:
     std::uint64_t m_drawnFingerprint = 0;
     // Set by the event watch, which SDL may call from another thread.
     std::atomic<bool> m_frameValid{false};
-    std::atomic<bool> m_showPending{false};
+    // How many of the next Present calls show the frame, whatever it holds.
+    std::atomic<int> m_showsPending{0};
 
     bool m_fullscreen = false;
     SDL_Rect m_windowedPlace{};

@@ -2,6 +2,7 @@
 // SDL's dummy video driver; what it drew is read back from its screenshots
 // and from the window surface it shows the frame on.
 
+#include "plugins/gfxshared/FrameRenderDevice.h"
 #include "tests/plugins/RendererFixture.h"
 
 #include "foundation/Paths.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -225,6 +227,61 @@ TEST_F(PlainRendererTest, AFrameLikeTheLastIsShownAgainOnlyWhenTheWindowNeedsIt)
     m_window.Pump();
     DrawMarkers(r);
     EXPECT_EQ(ShownAt(m_window.Sdl(), 300, 300), Blue) << "an exposed window was not repainted";
+}
+
+// A frame like the last one is still shown for the next few frames after the
+// window changed: a GL driver may take the new size of a mode change a frame
+// late, and the frame it showed first is then lost. The two renderers share
+// this, so the plain one stands for both.
+TEST_F(PlainRendererTest, AfterAModeChangeOrAnExposeTheNextFramesAreShownThoughNothingChanged)
+{
+    IRenderDevice& r = *m_renderer.Get();
+    SDL_Window* window = m_window.Sdl();
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"full screen", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
+        {"an expose",
+         [&]
+         {
+             SDL_Event exposed{};
+             exposed.type = SDL_WINDOWEVENT;
+             exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+             exposed.window.windowID = SDL_GetWindowID(window);
+             SDL_PushEvent(&exposed);
+             m_window.Pump();
+         }},
+        {"back to the window", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
+    };
+    // Whatever the window's size, its middle is inside the frame.
+    const auto shownInTheMiddle = [&]
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        return ShownAt(window, surface->w / 2, surface->h / 2);
+    };
+    const auto paintOver = [&]
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+    };
+    DrawMarkers(r);
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.change);
+        c.make();
+        for (int frame = 0; frame < CFrameRenderDevice::ShowsAfterWindowChange; ++frame)
+        {
+            paintOver();
+            DrawMarkers(r);
+            EXPECT_EQ(shownInTheMiddle(), Blue) << "frame " << frame << " after the change";
+        }
+        // Then a still screen costs nothing again.
+        paintOver();
+        DrawMarkers(r);
+        EXPECT_EQ(shownInTheMiddle(), White);
+    }
 }
 
 TEST_F(PlainRendererTest, AHiddenWindowSkipsFramesAndFullScreenComesBackToTheWindow)
