@@ -6,10 +6,13 @@
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/WindowRecord.h"
+#include "platform/sdl/X11Connection.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -67,6 +70,8 @@ public:
                 Translate(events[i]);
             any = true;
         }
+        // After the events, which tell which windows are gone.
+        X11Connection::ReportErrors();
         return any;
     }
 
@@ -98,6 +103,9 @@ private:
             break;
         case SDL_MOUSEWHEEL:
             OnWheel(e.wheel);
+            break;
+        case SDL_SYSWMEVENT:
+            OnSystemEvent(*e.syswm.msg);
             break;
         default:
             // SDL_QUIT follows the close of the last window, which is handled
@@ -148,6 +156,23 @@ private:
             break;
         default:
             break;
+        }
+    }
+
+    // SDL 2.26 does not tell when another program destroys a window of
+    // ours; X does. The close button's path then ends the program, as the
+    // window cannot come back.
+    void OnSystemEvent(const SDL_SysWMmsg& message)
+    {
+        for (HWND window : SdlVideo::ShownWindows())
+        {
+            if (!X11Connection::TellsDestroyed(message, GetSdlWindow(window)))
+                continue;
+            std::fprintf(stderr,
+                         "The window \"%s\" was destroyed by another program; it is closed as "
+                         "by its close button.\n",
+                         WindowCore::FindLocal(window)->title.c_str());
+            PostMessageA(window, WM_CLOSE, 0, 0);
         }
     }
 

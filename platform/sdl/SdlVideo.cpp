@@ -3,6 +3,7 @@
 #include "platform/sdl/ProgramFiles.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/WindowRecord.h"
+#include "platform/sdl/X11Connection.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct HCURSOR__
 {
@@ -28,6 +30,8 @@ namespace
 {
 thread_local std::string t_error;
 bool g_running = false;
+bool g_displayLost = false;
+std::vector<HWND> g_shown;
 
 // What the pointer should look like, kept while video is not running yet.
 HCURSOR__ g_arrow{SDL_SYSTEM_CURSOR_ARROW};
@@ -71,6 +75,12 @@ bool Start()
 {
     if (g_running)
         return true;
+    if (g_displayLost)
+    {
+        SetError("No window can be opened: the connection to the X server was lost.");
+        return false;
+    }
+    X11Connection::TakeOverErrors();
     // Ctrl+C belongs to the console handlers of the program, not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface must be a plain buffer: SDL would otherwise draw it
@@ -95,6 +105,8 @@ bool Start()
                  "WAYLAND_DISPLAY is set).");
         return false;
     }
+    if (driver == "x11")
+        X11Connection::WatchWindows();
     g_running = true;
     static bool stopAtExit = (std::atexit(StopVideo), true);
     (void)stopAtExit;
@@ -134,6 +146,7 @@ bool Attach(HWND window)
     if (record->windowClass.hIcon != nullptr && record->windowClass.hIcon->surface != nullptr)
         SDL_SetWindowIcon(sdl, record->windowClass.hIcon->surface);
     record->sdl = sdl;
+    g_shown.push_back(window);
     return true;
 }
 
@@ -142,9 +155,29 @@ void Detach(HWND window)
     HWND__* record = WindowCore::FindLocal(window);
     if (record == nullptr || record->sdl == nullptr)
         return;
+    g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), window), g_shown.end());
     SDL_SetWindowData(record->sdl, "korvex.hwnd", nullptr);
     SDL_DestroyWindow(record->sdl);
     record->sdl = nullptr;
+}
+
+std::vector<HWND> ShownWindows()
+{
+    return g_shown;
+}
+
+void AbandonDisplay()
+{
+    g_displayLost = true;
+    g_running = false;
+    const std::vector<HWND> shown = std::move(g_shown);
+    g_shown.clear();
+    // Their X windows went with the server; SDL would only ask it about them.
+    for (HWND window : shown)
+        if (HWND__* record = WindowCore::FindLocal(window))
+            record->sdl = nullptr;
+    for (HWND window : shown)
+        DestroyWindow(window);
 }
 
 void SetError(std::string text)

@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -21,6 +22,13 @@ bool IsRunning();
 bool Attach(HWND window);
 // Closes the SDL window of a window, if it has one.
 void Detach(HWND window);
+// The windows that have an SDL window, in the order they got it.
+std::vector<HWND> ShownWindows();
+// The display is gone (its X server closed the connection): forgets every
+// SDL window without a word to SDL and destroys those windows, so that their
+// WM_DESTROY runs (where a program saves what it must) while nothing talks
+// to the display again. Video does not start again.
+void AbandonDisplay();
 
 void SetError(std::string text);
 void ClearError();

@@ -84,6 +84,13 @@ XServer::XServer(const Options& options)
         m_display.clear();
 }
 
+void XServer::Stop()
+{
+    m_windowManager.Stop();
+    m_server.Stop();
+    m_display.clear();
+}
+
 bool XServer::StartServer(int number, const std::string& screen)
 {
     const std::string display = ":" + std::to_string(number);

@@ -36,6 +36,9 @@ public:
     const std::string& Display() const { return m_display; }
     // Why the server is not running.
     const std::string& Problem() const { return m_problem; }
+    // Ends the server now, its clients still connected, as a crash of the
+    // desktop or a logout does (SIGTERM, SIGKILL should that not do).
+    void Stop();
 
 private:
     bool StartServer(int number, const std::string& screen);
