@@ -84,6 +84,21 @@ std::optional<int> FaultRun::StopWith(int signal)
     return m_run.WaitForExit(ExitDeadline);
 }
 
+std::string FindShownGameWindow(const std::string& display)
+{
+    std::string window;
+    WaitUntil(
+        [&]
+        {
+            const ProgramResult found = RunProgram(
+                {Xdotool, "search", "--onlyvisible", "--name", "^Ambrel$"}, {"DISPLAY=" + display});
+            window = found.output.substr(0, found.output.find('\n'));
+            return !window.empty();
+        },
+        std::chrono::seconds(30));
+    return window;
+}
+
 Bytes SettingsBytes(int soundVolume, int musicVolume)
 {
     CAppSettings settings;

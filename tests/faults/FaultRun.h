@@ -61,6 +61,12 @@ private:
 // program before it had a chance to end cleanly.
 inline constexpr const char* ListeningMark = "gfxd3d";
 
+inline constexpr const char* Xdotool = "/usr/bin/xdotool";
+
+// The game's window once it is on the screen of the display; empty when it
+// is not within 30 seconds.
+std::string FindShownGameWindow(const std::string& display);
+
 // The volumes of the player's settings.dat: no default has them, so that a
 // file of defaults is told apart.
 inline constexpr int PlayerSoundVolume = 64;

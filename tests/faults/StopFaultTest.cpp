@@ -65,30 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, StopSignal, testing::ValuesIn(SignalCases),
                          [](const testing::TestParamInfo<SignalCase>& fault)
                          { return std::string(fault.param.name); });
 
-constexpr const char* Xdotool = "/usr/bin/xdotool";
-
 // openbox now and then leaves a new window unmapped, and SDL then waits for
 // the map without end: a start whose window is not on the screen by then is
 // ended and tried again. The fault under test comes after.
-constexpr Deadline WindowDeadline = std::chrono::seconds(30);
 constexpr int StartAttempts = 3;
-
-// The game's window once it is on the screen; empty when it is not within
-// the deadline.
-std::string FindShownGameWindow(const std::string& display)
-{
-    std::string window;
-    WaitUntil(
-        [&]
-        {
-            const ProgramResult found = RunProgram(
-                {Xdotool, "search", "--onlyvisible", "--name", "^Ambrel$"}, {"DISPLAY=" + display});
-            window = found.output.substr(0, found.output.find('\n'));
-            return !window.empty();
-        },
-        WindowDeadline);
-    return window;
-}
 
 TEST(WindowManager, ClosingTheWindowEndsTheGameCleanlyWithTheSettingsSaved)
 {
