@@ -91,7 +91,10 @@ TEST_P(WindowLoss, DestroyedByAnotherProgramEndsTheGameCleanlyWithTheSettingsSav
     EXPECT_EQ(m_run.WaitForExit(), 0) << m_run.Output();
 
     EXPECT_NE(m_run.Output().find(WindowDestroyedLine), std::string::npos) << m_run.Output();
+    // Neither Xlib's report of a fatal error nor ours of an ignored one:
+    // errors about the destroyed window are expected.
     EXPECT_EQ(m_run.Output().find("X Error"), std::string::npos) << m_run.Output();
+    EXPECT_EQ(m_run.Output().find("An X error was ignored"), std::string::npos) << m_run.Output();
     ExpectTheSettingsSaved();
 }
 
