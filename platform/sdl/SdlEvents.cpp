@@ -9,7 +9,6 @@
 #include "platform/sdl/X11Connection.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cmath>
 #include <cstdio>
@@ -105,7 +104,7 @@ private:
             OnWheel(e.wheel);
             break;
         case SDL_SYSWMEVENT:
-            OnSystemEvent(*e.syswm.msg);
+            OnSystemEvent(e.syswm.msg);
             break;
         default:
             // SDL_QUIT follows the close of the last window, which is handled
@@ -162,7 +161,7 @@ private:
     // SDL 2.26 does not tell when another program destroys a window of
     // ours; X does. The close button's path then ends the program, as the
     // window cannot come back.
-    void OnSystemEvent(const SDL_SysWMmsg& message)
+    void OnSystemEvent(const SDL_SysWMmsg* message)
     {
         for (HWND window : SdlVideo::ShownWindows())
         {

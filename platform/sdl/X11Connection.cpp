@@ -98,13 +98,14 @@ void WatchWindows()
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-bool TellsDestroyed(const SDL_SysWMmsg& message, SDL_Window* window)
+bool TellsDestroyed(const SDL_SysWMmsg* message, SDL_Window* window)
 {
-    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify)
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 ||
+        message->msg.x11.event.type != DestroyNotify)
         return false;
     // SDL replaces a window's X window now and then (for a GL renderer); the
     // old one's end is no news.
-    const Window destroyed = message.msg.x11.event.xdestroywindow.window;
+    const Window destroyed = message->msg.x11.event.xdestroywindow.window;
     if (destroyed == None || destroyed != XWindowOf(window))
         return false;
     Errors().destroyedWindows.push_back(destroyed);

@@ -23,7 +23,7 @@ void TakeOverErrors();
 void WatchWindows();
 // Whether an X event says that the X window behind `window` was destroyed.
 // Errors about that X window are expected from then on and not reported.
-bool TellsDestroyed(const SDL_SysWMmsg& message, SDL_Window* window);
+bool TellsDestroyed(const SDL_SysWMmsg* message, SDL_Window* window);
 // One line on stderr for each kind of X error that arrived since the last
 // call, but none about destroyed windows. Not from inside an Xlib call.
 void ReportErrors();
