@@ -95,7 +95,7 @@ std::string FindShownGameWindow(const std::string& display)
             window = found.output.substr(0, found.output.find('\n'));
             return !window.empty();
         },
-        std::chrono::seconds(30));
+        WindowDeadline);
     return window;
 }
 

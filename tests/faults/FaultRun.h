@@ -63,8 +63,10 @@ inline constexpr const char* ListeningMark = "gfxd3d";
 
 inline constexpr const char* Xdotool = "/usr/bin/xdotool";
 
+inline constexpr Deadline WindowDeadline = std::chrono::seconds(30);
+
 // The game's window once it is on the screen of the display; empty when it
-// is not within 30 seconds.
+// is not within WindowDeadline.
 std::string FindShownGameWindow(const std::string& display);
 
 // The volumes of the player's settings.dat: no default has them, so that a

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, StopSignal, testing::ValuesIn(SignalCases),
                          { return std::string(fault.param.name); });
 
 // openbox now and then leaves a new window unmapped, and SDL then waits for
-// the map without end: a start whose window is not on the screen by then is
-// ended and tried again. The fault under test comes after.
+// the map without end: a start whose window is not on the screen within
+// WindowDeadline is ended and tried again. The fault under test comes after.
 constexpr int StartAttempts = 3;
 
 TEST(WindowManager, ClosingTheWindowEndsTheGameCleanlyWithTheSettingsSaved)
