@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -306,9 +307,9 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
             tableStart = FileHeaderSize + InfoHeaderSize + 12;
         }
     }
-    if (stream.Tell() != tableStart)
+    if (stream.Tell() != tableStart && !SeekWithin(stream, tableStart, LoadName))
     {
-        stream.Seek(static_cast<std::int64_t>(tableStart), SEEK_FROM_START);
+        return nullptr;
     }
 
     const int firstRow = height < 0 ? 0 : static_cast<int>(rows) - 1;
@@ -318,10 +319,9 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
         format = IF_R5G6B5;
     }
 
-    ImageData* image = new ImageData;
+    std::unique_ptr<ImageData> image(new ImageData);
     if (!image->CreateData(width, static_cast<int>(rows), format, 0))
     {
-        delete image;
         return nullptr;
     }
     if (tableEntries > 0)
@@ -334,9 +334,10 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
     // Tools that write longer headers, gaps or short tables say where the
     // pixels start; an offset that points into the headers or past the end
     // of the file is not trusted.
-    if (dataOffset >= tableStart && dataOffset < streamSize && dataOffset != stream.Tell())
+    if (dataOffset >= tableStart && dataOffset < streamSize && dataOffset != stream.Tell() &&
+        !SeekWithin(stream, dataOffset, LoadName))
     {
-        stream.Seek(dataOffset, SEEK_FROM_START);
+        return nullptr;
     }
 
     const std::size_t lineSize = static_cast<std::size_t>(image->GetLineSize());
@@ -357,7 +358,7 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
     {
         image->ConvertSelfTo(IF_X1R5G5B5, 0, false, 0, 0, 0, 0, 0);
     }
-    return MakeSingleImageList(image);
+    return MakeSingleImageList(image.release());
 }
 
 bool CFormatBMP::SaveList(const char*, const ImageList*)

@@ -149,23 +149,19 @@ ImageList* CFormatIGF::LoadFrom(CStream& stream)
         stream.ReadBlock(image->GetData(), static_cast<unsigned>(image->GetDataSize()));
     }
 
-    if (kind == KindExtension)
-    {
-        const std::uint32_t length = stream.ReadU32();
-        stream.Seek(length, SEEK_FROM_CURRENT);
-        image->SetPalette(nullptr);
-    }
-    else if (kind == KindPlain)
+    // Nothing of kind 5's extension block after the pixels is of use to us.
+    if (kind == KindPlain || kind == KindExtension)
     {
         image->SetPalette(nullptr);
     }
-    else
+    else if (Palette* palette = image->GetPalette())
     {
-        stream.Seek(1, SEEK_FROM_CURRENT);
-        if (Palette* palette = image->GetPalette())
+        // The trailer byte; a table the file ends before reads black.
+        if (!SkipWithin(stream, 1, LoadName))
         {
-            ReadTable(stream, *palette);
+            return nullptr;
         }
+        ReadTable(stream, *palette);
     }
     return MakeSingleImageList(image.release());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers for the image format tests: byte builders for hand-made
-// files and image construction.
+// files, image construction, and reading a file from memory and from disk.
 
+#include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
 #include "imaging/ImageLoader.h"
@@ -136,3 +138,52 @@ protected:
     const char* m_fileName;
     TempFolder m_folder;
 };
+
+// What a reader made of a file: whether it gave an image, and that image's
+// format, size, rows and palette entries.
+struct ReadResult
+{
+    bool loaded = false;
+    ImageFormat format = IF_NONE;
+    int width = 0;
+    int height = 0;
+    Bytes rows;
+    Bytes palette;
+};
+
+inline ReadResult ReadThrough(ImageList* (*reader)(CStream&), CStream& stream)
+{
+    ReadResult result;
+    std::unique_ptr<ImageList> list(reader(stream));
+    const ImageData* image = list ? list->GetImage(0, 0) : nullptr;
+    if (image == nullptr)
+        return result;
+    result.loaded = true;
+    result.format = image->GetFormat();
+    result.width = image->GetWidth();
+    result.height = image->GetHeight();
+    result.rows = AllRows(*image);
+    if (const Palette* palette = image->GetPalette())
+        result.palette.assign(palette->GetEntries(),
+                              palette->GetEntries() + 3 * std::size_t{palette->GetCount()});
+    return result;
+}
+
+// Reads the bytes with the reader from a memory stream and from a file in the
+// folder, expects both to give the same, and returns what the memory gave.
+inline ReadResult ReadFromMemoryAndFile(ImageList* (*reader)(CStream&), const Bytes& bytes,
+                                        const TempFolder& folder)
+{
+    CMemoryStream memory(bytes.data(), static_cast<unsigned>(bytes.size()), OPEN_READ);
+    const ReadResult fromMemory = ReadThrough(reader, memory);
+    CFileStream file(folder.Write("read-both-ways", bytes).c_str(), OPEN_READ);
+    EXPECT_TRUE(file.IsOpen());
+    const ReadResult fromFile = ReadThrough(reader, file);
+    EXPECT_EQ(fromMemory.loaded, fromFile.loaded);
+    EXPECT_EQ(fromMemory.format, fromFile.format);
+    EXPECT_EQ(fromMemory.width, fromFile.width);
+    EXPECT_EQ(fromMemory.height, fromFile.height);
+    EXPECT_EQ(fromMemory.rows, fromFile.rows);
+    EXPECT_EQ(fromMemory.palette, fromFile.palette);
+    return fromMemory;
+}
