@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "imaging/formats/ReaderSupport.h"
 
 #include <algorithm>
@@ -372,7 +373,7 @@ bool CFormatBMP::Save(const char* fileName, const ImageData* image, const ImageD
     {
         return false;
     }
-    CFileStream stream(fileName, OPEN_WRITE);
+    CCheckedWriteStream stream(fileName);
     if (!stream.IsOpen())
     {
         return false;
@@ -426,6 +427,5 @@ bool CFormatBMP::Save(const char* fileName, const ImageData* image, const ImageD
     stream.WriteU32(fileSize);
     stream.Seek(4, SEEK_FROM_CURRENT);
     stream.WriteU32(FileHeaderSize + InfoHeaderSize + 4 * tableEntries);
-    stream.Close();
-    return true;
+    return stream.Finish();
 }

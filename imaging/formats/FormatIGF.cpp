@@ -4,6 +4,7 @@
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
 #include "imaging/formats/Animation.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "imaging/formats/ReaderSupport.h"
 
 #include <memory>
@@ -172,7 +173,7 @@ bool CFormatIGF::Save(const char* fileName, const ImageData* image, const ImageD
     {
         return false;
     }
-    CFileStream stream(fileName, OPEN_WRITE);
+    CCheckedWriteStream stream(fileName);
     if (!stream.IsOpen())
     {
         return false;
@@ -211,8 +212,7 @@ bool CFormatIGF::Save(const char* fileName, const ImageData* image, const ImageD
         }
         stream.WriteBlock(table, TableBytes);
     }
-    stream.Close();
-    return true;
+    return stream.Finish();
 }
 
 bool CFormatIGF::SaveList(const char* fileName, const ImageList* list)
@@ -233,7 +233,6 @@ bool CFormatIGF::SaveList(const char* fileName, const ImageList* list)
         const float seconds = static_cast<float>(list->GetFrame(i)->GetDelay()) * 0.001f;
         animation.AddFrame(frameImage, seconds);
     }
-    // Failures are reported by the animation's own log lines.
-    animation.Save(fileName);
-    return true;
+    // The animation's own log lines say what failed.
+    return animation.Save(fileName);
 }

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "imaging/formats/ReaderSupport.h"
 
 #include <algorithm>
@@ -401,7 +402,7 @@ bool CFormatTGA::Save(const char* fileName, const ImageData* image, const ImageD
         }
         source = copy.get();
     }
-    CFileStream stream(fileName, OPEN_WRITE);
+    CCheckedWriteStream stream(fileName);
     if (!stream.IsOpen())
     {
         return false;
@@ -424,6 +425,5 @@ bool CFormatTGA::Save(const char* fileName, const ImageData* image, const ImageD
     {
         stream.WriteBlock(source->GetRow(row), rowBytes);
     }
-    stream.Close();
-    return true;
+    return stream.Finish();
 }

@@ -246,14 +246,14 @@ TEST_F(FormatIGFTest, SaveListWritesOneFrameAsIgfAndMoreAsAnimation)
     EXPECT_EQ(ReadFileBytes(m_folder.File("none.igf")), (Bytes{8, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
 }
 
-TEST_F(FormatIGFTest, SaveListReportsSuccessEvenWhenTheAnimationFails)
+TEST_F(FormatIGFTest, SaveListReportsAFailedAnimation)
 {
     ImageList two;
     two.AddFrame(PatternImage(1, 1, IF_R8G8B8).release(), nullptr);
     two.AddFrame(PatternImage(1, 1, IF_A4R4G4B4).release(), nullptr);
     const std::string path = m_folder.File("no/such/folder/a.igf");
     LogCapture log;
-    EXPECT_TRUE(Handler(IGF).SaveList(path.c_str(), &two));
+    EXPECT_FALSE(Handler(IGF).SaveList(path.c_str(), &two));
     EXPECT_EQ(log.Lines(),
               (std::vector<std::string>{"Cannot create image from ImageData Format 9\n",
                                         "Fehler: Animation.Save Could'nt save " + path + "."}));
