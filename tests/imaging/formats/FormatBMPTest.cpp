@@ -442,35 +442,22 @@ TEST_F(FormatBMPTest, ReadsFromMemoryAsFromAFile)
 // memory as from a file: what it lacks stays zero.
 TEST_F(FormatBMPTest, FilesCutShortReadTheSameFromMemoryAndFromAFile)
 {
-    struct Case
-    {
-        const char* name;
-        Bytes file;
-        Bytes rows;
-        Bytes firstColour; // palette entry 0, or nothing for true colour
-    };
-    const Case cases[] = {
-        {"bit-field masks cut short",
-         MakeBmp({1, 1, 16, 3, 0, 40, {}, {0, 0xF8, 0, 0}, 0, {}}),
-         {0, 0},
-         {}},
-        {"colour table cut short",
-         MakeBmp({1, 1, 8, 0, 0, 40, {}, {1, 2, 3, 0}, 0, {}}),
-         {0},
-         {3, 2, 1}},
-        {"rows cut short",
-         MakeBmp({2, 2, 24, 0, 0, 40, {}, {}, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7}}),
-         {7, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6},
-         {}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const ReadResult read = ReadFromMemoryAndFile(&CFormatBMP::LoadFrom, c.file, m_folder);
-        ASSERT_TRUE(read.loaded);
-        EXPECT_EQ(read.rows, c.rows);
-        EXPECT_EQ(Bytes(read.palette.begin(), read.palette.begin() + c.firstColour.size()),
-                  c.firstColour);
-    }
+    ExpectSameFromMemoryAndFile(
+        &CFormatBMP::LoadFrom,
+        {
+            {"bit-field masks cut short",
+             MakeBmp({1, 1, 16, 3, 0, 40, {}, {0, 0xF8, 0, 0}, 0, {}}),
+             {0, 0},
+             {}},
+            {"colour table cut short",
+             MakeBmp({1, 1, 8, 0, 0, 40, {}, {1, 2, 3, 0}, 0, {}}),
+             {0},
+             {3, 2, 1}},
+            {"rows cut short",
+             MakeBmp({2, 2, 24, 0, 0, 40, {}, {}, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7}}),
+             {7, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6},
+             {}},
+        },
+        m_folder);
 }
 } // namespace

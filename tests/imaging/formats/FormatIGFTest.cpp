@@ -274,35 +274,22 @@ TEST_F(FormatIGFTest, ReadsFromMemoryIncludingTheTable)
 // table is read through its handle): what it lacks stays zero.
 TEST_F(FormatIGFTest, FilesCutShortReadTheSameFromMemoryAndFromAFile)
 {
-    struct Case
-    {
-        const char* name;
-        Bytes file;
-        Bytes rows;
-        Bytes firstColours; // palette entries 0 and 1, or nothing without a palette
-    };
-    const Case cases[] = {
-        {"kind 6 cut inside its pixels",
-         ByteWriter().Raw(IgfHeader(6, 8, 2, 1)).Raw({7}).Get(),
-         {7, 0},
-         {0, 0, 0, 0, 0, 0}},
-        {"kind 6 with its table cut short",
-         ByteWriter().Raw(IgfHeader(6, 8, 2, 1)).Raw({7, 8, 0, 1, 2, 3, 4}).Get(),
-         {7, 8},
-         {1, 2, 3, 4, 0, 0}},
-        {"kind 5 with an extension longer than the file",
-         ByteWriter().Raw(IgfHeader(5, 24, 1, 1)).Raw({1, 2, 3}).U32(1000).Get(),
-         {1, 2, 3},
-         {}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const ReadResult read = ReadFromMemoryAndFile(&CFormatIGF::LoadFrom, c.file, m_folder);
-        ASSERT_TRUE(read.loaded);
-        EXPECT_EQ(read.rows, c.rows);
-        EXPECT_EQ(Bytes(read.palette.begin(), read.palette.begin() + c.firstColours.size()),
-                  c.firstColours);
-    }
+    ExpectSameFromMemoryAndFile(
+        &CFormatIGF::LoadFrom,
+        {
+            {"kind 6 cut inside its pixels",
+             ByteWriter().Raw(IgfHeader(6, 8, 2, 1)).Raw({7}).Get(),
+             {7, 0},
+             {0, 0, 0, 0, 0, 0}},
+            {"kind 6 with its table cut short",
+             ByteWriter().Raw(IgfHeader(6, 8, 2, 1)).Raw({7, 8, 0, 1, 2, 3, 4}).Get(),
+             {7, 8},
+             {1, 2, 3, 4, 0, 0}},
+            {"kind 5 with an extension longer than the file",
+             ByteWriter().Raw(IgfHeader(5, 24, 1, 1)).Raw({1, 2, 3}).U32(1000).Get(),
+             {1, 2, 3},
+             {}},
+        },
+        m_folder);
 }
 } // namespace

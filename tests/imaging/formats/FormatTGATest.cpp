@@ -416,43 +416,30 @@ TEST_F(FormatTGATest, FieldsReachingPastTheEndReadTheSameFromMemoryAndFromAFile)
         file[0] = static_cast<std::uint8_t>(length);
         return file;
     };
-    struct Case
-    {
-        const char* name;
-        Bytes file;
-        Bytes rows;
-        Bytes firstColour; // palette entry 0, or nothing for true colour
-    };
-    const Case cases[] = {
-        {"id field past the end, 19 bytes",
-         idClaiming(200, MakeTga({3, 8, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0x80}})),
-         {0},
-         {0, 0, 0}},
-        {"id field past the end before run-length data",
-         idClaiming(50, MakeTga({10, 24, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0x80, 1, 2, 3}})),
-         {0, 0, 0},
-         {}},
-        {"colour map past the end in front of true-colour pixels",
-         MakeTga({2, 24, 1, 1, 0, 1, 0, 100, 24, {}, {}, {1, 2, 3}}),
-         {0, 0, 0},
-         {}},
-        {"8-bit colour map cut short",
-         MakeTga({1, 8, 1, 1, 0, 1, 0, 4, 24, {}, {10, 20, 30, 40}, {}}),
-         {0},
-         {30, 20, 10}},
-        {"whole run-length file",
-         MakeTga({10, 24, 2, 1, 0, 0, 0, 0, 0, {}, {}, {0x81, 1, 2, 3}}),
-         {1, 2, 3, 1, 2, 3},
-         {}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const ReadResult read = ReadFromMemoryAndFile(&CFormatTGA::LoadFrom, c.file, m_folder);
-        ASSERT_TRUE(read.loaded);
-        EXPECT_EQ(read.rows, c.rows);
-        EXPECT_EQ(Bytes(read.palette.begin(), read.palette.begin() + c.firstColour.size()),
-                  c.firstColour);
-    }
+    ExpectSameFromMemoryAndFile(
+        &CFormatTGA::LoadFrom,
+        {
+            {"id field past the end, 19 bytes",
+             idClaiming(200, MakeTga({3, 8, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0x80}})),
+             {0},
+             {0, 0, 0}},
+            {"id field past the end before run-length data",
+             idClaiming(50, MakeTga({10, 24, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0x80, 1, 2, 3}})),
+             {0, 0, 0},
+             {}},
+            {"colour map past the end in front of true-colour pixels",
+             MakeTga({2, 24, 1, 1, 0, 1, 0, 100, 24, {}, {}, {1, 2, 3}}),
+             {0, 0, 0},
+             {}},
+            {"8-bit colour map cut short",
+             MakeTga({1, 8, 1, 1, 0, 1, 0, 4, 24, {}, {10, 20, 30, 40}, {}}),
+             {0},
+             {30, 20, 10}},
+            {"whole run-length file",
+             MakeTga({10, 24, 2, 1, 0, 0, 0, 0, 0, {}, {}, {0x81, 1, 2, 3}}),
+             {1, 2, 3, 1, 2, 3},
+             {}},
+        },
+        m_folder);
 }
 } // namespace

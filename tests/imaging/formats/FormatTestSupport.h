@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -169,21 +170,41 @@ inline ReadResult ReadThrough(ImageList* (*reader)(CStream&), CStream& stream)
     return result;
 }
 
-// Reads the bytes with the reader from a memory stream and from a file in the
-// folder, expects both to give the same, and returns what the memory gave.
-inline ReadResult ReadFromMemoryAndFile(ImageList* (*reader)(CStream&), const Bytes& bytes,
+// A hand-made file, and what a reader must make of it: the image's rows and
+// the first bytes of its palette (nothing for an image without one).
+struct BothStreamsCase
+{
+    const char* name;
+    Bytes file;
+    Bytes rows;
+    Bytes firstColours;
+};
+
+// Reads each case's bytes with the reader from a memory stream and from a
+// file in the folder: both must give the same image, and the one expected.
+inline void ExpectSameFromMemoryAndFile(ImageList* (*reader)(CStream&),
+                                        const std::vector<BothStreamsCase>& cases,
                                         const TempFolder& folder)
 {
-    CMemoryStream memory(bytes.data(), static_cast<unsigned>(bytes.size()), OPEN_READ);
-    const ReadResult fromMemory = ReadThrough(reader, memory);
-    CFileStream file(folder.Write("read-both-ways", bytes).c_str(), OPEN_READ);
-    EXPECT_TRUE(file.IsOpen());
-    const ReadResult fromFile = ReadThrough(reader, file);
-    EXPECT_EQ(fromMemory.loaded, fromFile.loaded);
-    EXPECT_EQ(fromMemory.format, fromFile.format);
-    EXPECT_EQ(fromMemory.width, fromFile.width);
-    EXPECT_EQ(fromMemory.height, fromFile.height);
-    EXPECT_EQ(fromMemory.rows, fromFile.rows);
-    EXPECT_EQ(fromMemory.palette, fromFile.palette);
-    return fromMemory;
+    for (const BothStreamsCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMemoryStream memory(c.file.data(), static_cast<unsigned>(c.file.size()), OPEN_READ);
+        const ReadResult fromMemory = ReadThrough(reader, memory);
+        CFileStream file(folder.Write("read-both-ways", c.file).c_str(), OPEN_READ);
+        ASSERT_TRUE(file.IsOpen());
+        const ReadResult fromFile = ReadThrough(reader, file);
+        EXPECT_EQ(fromMemory.loaded, fromFile.loaded);
+        EXPECT_EQ(fromMemory.format, fromFile.format);
+        EXPECT_EQ(fromMemory.width, fromFile.width);
+        EXPECT_EQ(fromMemory.height, fromFile.height);
+        EXPECT_EQ(fromMemory.rows, fromFile.rows);
+        EXPECT_EQ(fromMemory.palette, fromFile.palette);
+
+        ASSERT_TRUE(fromMemory.loaded);
+        EXPECT_EQ(fromMemory.rows, c.rows);
+        const std::size_t colours = std::min(c.firstColours.size(), fromMemory.palette.size());
+        EXPECT_EQ(Bytes(fromMemory.palette.begin(), fromMemory.palette.begin() + colours),
+                  c.firstColours);
+    }
 }
