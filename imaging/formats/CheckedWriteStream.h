@@ -26,6 +26,6 @@ private:
     bool m_failed = false;
 };
 
-// Removes a file that a writer could not finish, when it is a plain file:
-// never a device (/dev/full) nor the file a link points to.
+// Removes a file that a writer could not finish, when the name is a plain
+// file: never a device (/dev/full), nor a link or what it leads to.
 void RemoveUnfinishedFile(const char* fileName);
