@@ -215,7 +215,6 @@ protected:
 
     float GetLastFrameTime() const { return m_lastFrameTime; }
     float GetLastTickTime() const { return m_lastTickTime; }
-    int GetScreenshotCount() const { return m_screenshotCount; }
 
 private:
     // Hears the App.* events and turns them into stack changes, shutdown
@@ -304,7 +303,6 @@ private:
     float m_tickLength = TickLength;
 
     int m_exitCode = 0;
-    int m_screenshotCount = 0;
 
     int m_clientWidth = 0;
     int m_clientHeight = 0;

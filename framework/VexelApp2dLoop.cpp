@@ -5,6 +5,7 @@
 
 #include "assets/AssetLoader.h"
 #include "foundation/Paths.h"
+#include "framework/ScreenshotFiles.h"
 #include "framework/ServiceNames.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
@@ -13,35 +14,6 @@
 
 #include "platform/Clock.h"
 #include "platform/Console.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-namespace
-{
-// Whether a new file can be made in the folder of path.
-bool CanWriteBeside(const std::string& path)
-{
-    std::filesystem::path probe = std::filesystem::path(path).parent_path() / ".korvex-write-probe";
-    bool writable = static_cast<bool>(std::ofstream(probe, std::ios::binary));
-    std::error_code ignored;
-    std::filesystem::remove(probe, ignored);
-    return writable;
-}
-
-// shotN.tga in the program folder, or in the save folder where the program
-// folder cannot be written (an installed copy).
-std::string ScreenshotPath(int number)
-{
-    std::string path = GetProgramPath("shot%d.tga", number);
-    if (CanWriteBeside(path))
-        return path;
-    char name[32];
-    std::snprintf(name, sizeof(name), "shot%d.tga", number);
-    return GetAppDataPath(name);
-}
-} // namespace
 
 int CVexelApp2d::Run()
 {
@@ -160,8 +132,11 @@ void CVexelApp2d::TakeScreenshotOnRequest()
     if (m_renderer == nullptr || m_inputDevice == nullptr ||
         !m_inputDevice->WasKeyPressed(ScreenshotKey))
         return;
-    ++m_screenshotCount;
-    m_renderer->SaveScreenshot(ScreenshotPath(m_screenshotCount));
+    // An installed program's folder is not ours to write, and a full disk
+    // takes no file: the save folder then does.
+    SaveNumberedScreenshot({GetProgramPath("%s", ""), GetAppDataPath("")},
+                           [this](const std::string& path)
+                           { return m_renderer->SaveScreenshot(path); });
 }
 
 void CVexelApp2d::DrawFrame()

@@ -1,9 +1,11 @@
 #pragma once
-// What the image reader targets share: read the input as a whole file through
-// a memory stream, then touch the ends of the first and last pixel row of
-// every frame, so that the sanitizers see a block smaller than its rows claim;
-// and the registered handlers, as a renderer finds them.
+// What the image reader targets share: read the input as a whole file, once
+// through a memory stream and once through a file stream, and require the
+// same images from both; comparing them reads every row and palette entry, so
+// the sanitizers see a block smaller than its rows claim. And the registered
+// handlers, as a renderer finds them.
 
+#include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "fuzz/FuzzSupport.h"
 #include "imaging/ImageData.h"
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 // Pictures above 1 MB are skipped: allocating and clearing them dominates the
@@ -21,26 +24,52 @@ constexpr double MaxFuzzedPictureBytes = 1 << 20;
 
 using ImageReader = ImageList* (*)(CStream&);
 
+inline bool SamePalette(const Palette* a, const Palette* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->GetCount() == b->GetCount() &&
+           (a->GetCount() == 0 ||
+            std::memcmp(a->GetEntries(), b->GetEntries(), 3 * std::size_t{a->GetCount()}) == 0);
+}
+
+inline bool SameImage(const ImageData& a, const ImageData& b)
+{
+    if (a.GetFormat() != b.GetFormat() || a.GetWidth() != b.GetWidth() ||
+        a.GetHeight() != b.GetHeight() || a.GetLineSize() != b.GetLineSize())
+        return false;
+    for (int y = 0; y < a.GetHeight() && a.GetLineSize() > 0; ++y)
+        if (std::memcmp(a.GetRow(y), b.GetRow(y), a.GetLineSize()) != 0)
+            return false;
+    return SamePalette(a.GetPalette(), b.GetPalette());
+}
+
+inline bool SameList(const ImageList* a, const ImageList* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    if (a->GetFrameCount() != b->GetFrameCount())
+        return false;
+    for (unsigned f = 0; f < a->GetFrameCount(); ++f)
+    {
+        const ImageData* ia = a->GetImage(f, 0);
+        const ImageData* ib = b->GetImage(f, 0);
+        if ((ia == nullptr) != (ib == nullptr) || (ia != nullptr && !SameImage(*ia, *ib)))
+            return false;
+    }
+    return true;
+}
+
 inline int FuzzImageReader(ImageReader read, const std::uint8_t* data, std::size_t size)
 {
-    CMemoryStream stream(data, static_cast<unsigned>(size), OPEN_READ);
-    std::unique_ptr<ImageList> list(read(stream));
-    if (!list)
-        return 0;
-    volatile unsigned sum = 0;
-    for (unsigned f = 0; f < list->GetFrameCount(); ++f)
-    {
-        const ImageData* image = list->GetImage(f, 0);
-        if (!image || !image->GetData() || image->GetLineSize() <= 0 || image->GetHeight() <= 0)
-            continue;
-        for (int y : {0, image->GetHeight() - 1})
-        {
-            const std::uint8_t* row = image->GetRow(y);
-            sum = sum + row[0] + row[image->GetLineSize() - 1];
-        }
-        if (const Palette* palette = image->GetPalette())
-            sum = sum + palette->GetCount();
-    }
+    CMemoryStream memory(data, static_cast<unsigned>(size), OPEN_READ);
+    std::unique_ptr<ImageList> fromMemory(read(memory));
+
+    // A file can seek past its end where memory cannot: the reader must not notice.
+    CFileStream file(WriteScratchFile("image", data, size).c_str(), OPEN_READ);
+    FUZZ_CHECK(file.IsOpen());
+    std::unique_ptr<ImageList> fromFile(read(file));
+    FUZZ_CHECK(SameList(fromMemory.get(), fromFile.get()));
     return 0;
 }
 

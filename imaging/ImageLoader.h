@@ -26,6 +26,8 @@ public:
     virtual ImageData* LoadImage(const char* fileName) = 0;
     // Everything in the file, owned by the caller; null when the file cannot be read.
     virtual ImageList* Load(const char* fileName) = 0;
+    // SaveList and Save answer true only when the whole file was written and
+    // flushed; a file that a full disk cut short is removed.
     virtual bool SaveList(const char* fileName, const ImageList* list) = 0;
     // The mask (8 bits per pixel, the image's size) may be null.
     virtual bool Save(const char* fileName, const ImageData* image, const ImageData* mask) = 0;

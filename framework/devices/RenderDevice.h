@@ -80,7 +80,9 @@ public:
                                    float scaleX, float scaleY, int rotation,
                                    std::uint32_t argb) = 0;
 
-    // Writes the current frame to the file (the program names it shotN.tga).
+    // Writes the current frame to the file (the program names it shotN.tga);
+    // false when the whole file could not be written there (the program then
+    // tries another folder).
     virtual bool SaveScreenshot(const std::string& path) = 0;
 
     // An offset added to the positions of everything drawn (the GUI moves it

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -113,11 +114,11 @@ int Image::SaveAt(HANDLE file) const
     PutU16(head, m_width);
     PutU16(head + 2, m_height);
     PutU32(head + 4, m_valueB);
-    WriteAll(file, head, sizeof head);
     const std::size_t size = static_cast<std::size_t>(GetPitch()) * m_height;
-    if (m_data && size > 0)
+    if (!WriteAll(file, head, sizeof head) || (m_data && size > 0 && !WriteAll(file, m_data, size)))
     {
-        WriteAll(file, m_data, size);
+        LogMessage("Fehler: Image.SaveAt Could'nt save Image.");
+        return 0;
     }
     return 1;
 }
@@ -162,18 +163,25 @@ bool Animation::Save(const char* path) const
         static_cast<std::uint8_t>(m_frames.empty() ? 0 : m_frames[0].first->GetBitsPerPixel());
     PutU32(head + 2, static_cast<std::uint32_t>(m_frames.size()));
     PutU32(head + 6, static_cast<std::uint32_t>(m_kind));
-    WriteAll(file, head, sizeof head);
-    for (const auto& frame : m_frames)
+    bool whole = WriteAll(file, head, sizeof head);
+    for (auto frame = m_frames.begin(); whole && frame != m_frames.end(); ++frame)
     {
         std::uint32_t delayBits = 0;
-        static_assert(sizeof delayBits == sizeof frame.second, "delays are 32-bit floats");
-        std::memcpy(&delayBits, &frame.second, sizeof delayBits);
+        static_assert(sizeof delayBits == sizeof frame->second, "delays are 32-bit floats");
+        std::memcpy(&delayBits, &frame->second, sizeof delayBits);
         std::uint8_t record[8];
         PutU32(record, delayBits);
         PutU32(record + 4, 0);
-        WriteAll(file, record, sizeof record);
-        frame.first->SaveAt(file);
+        whole = WriteAll(file, record, sizeof record) && frame->first->SaveAt(file) == 1;
     }
+    whole = whole && FlushFileBuffers(file);
     CloseHandle(file);
+    if (!whole)
+    {
+        // A full disk: no animation cut short is left behind.
+        RemoveUnfinishedFile(path);
+        LogMessage("Fehler: Animation.Save Could'nt save %s.", path);
+        return false;
+    }
     return true;
 }

@@ -29,7 +29,8 @@ public:
     bool CreateFromImageData(const ImageData* src);
     void Reset();
     // Writes width, height, the second Create value and the pixels at the
-    // file's position. 1 on success, 0 (and a log line) for an invalid handle.
+    // file's position. 1 on success, 0 (and a log line) for an invalid handle
+    // or a failed write.
     int SaveAt(HANDLE file) const;
 
     std::uint16_t GetWidth() const { return m_width; }
@@ -64,7 +65,8 @@ public:
     // Deletes every frame; the kind becomes 0.
     void Clear();
     // Writes the whole animation to `path` (replacing it). False, with a log
-    // line, when the file cannot be created.
+    // line, when the file cannot be created or written whole; a file cut
+    // short is removed.
     bool Save(const char* path) const;
 
     std::size_t GetFrameCount() const { return m_frames.size(); }

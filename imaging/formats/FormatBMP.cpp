@@ -4,10 +4,12 @@
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "imaging/formats/ReaderSupport.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -306,9 +308,9 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
             tableStart = FileHeaderSize + InfoHeaderSize + 12;
         }
     }
-    if (stream.Tell() != tableStart)
+    if (stream.Tell() != tableStart && !SeekWithin(stream, tableStart, LoadName))
     {
-        stream.Seek(static_cast<std::int64_t>(tableStart), SEEK_FROM_START);
+        return nullptr;
     }
 
     const int firstRow = height < 0 ? 0 : static_cast<int>(rows) - 1;
@@ -318,10 +320,9 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
         format = IF_R5G6B5;
     }
 
-    ImageData* image = new ImageData;
+    std::unique_ptr<ImageData> image(new ImageData);
     if (!image->CreateData(width, static_cast<int>(rows), format, 0))
     {
-        delete image;
         return nullptr;
     }
     if (tableEntries > 0)
@@ -334,9 +335,10 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
     // Tools that write longer headers, gaps or short tables say where the
     // pixels start; an offset that points into the headers or past the end
     // of the file is not trusted.
-    if (dataOffset >= tableStart && dataOffset < streamSize && dataOffset != stream.Tell())
+    if (dataOffset >= tableStart && dataOffset < streamSize && dataOffset != stream.Tell() &&
+        !SeekWithin(stream, dataOffset, LoadName))
     {
-        stream.Seek(dataOffset, SEEK_FROM_START);
+        return nullptr;
     }
 
     const std::size_t lineSize = static_cast<std::size_t>(image->GetLineSize());
@@ -357,7 +359,7 @@ ImageList* CFormatBMP::LoadFrom(CStream& stream)
     {
         image->ConvertSelfTo(IF_X1R5G5B5, 0, false, 0, 0, 0, 0, 0);
     }
-    return MakeSingleImageList(image);
+    return MakeSingleImageList(image.release());
 }
 
 bool CFormatBMP::SaveList(const char*, const ImageList*)
@@ -371,7 +373,7 @@ bool CFormatBMP::Save(const char* fileName, const ImageData* image, const ImageD
     {
         return false;
     }
-    CFileStream stream(fileName, OPEN_WRITE);
+    CCheckedWriteStream stream(fileName);
     if (!stream.IsOpen())
     {
         return false;
@@ -425,6 +427,5 @@ bool CFormatBMP::Save(const char* fileName, const ImageData* image, const ImageD
     stream.WriteU32(fileSize);
     stream.Seek(4, SEEK_FROM_CURRENT);
     stream.WriteU32(FileHeaderSize + InfoHeaderSize + 4 * tableEntries);
-    stream.Close();
-    return true;
+    return stream.Finish();
 }

@@ -4,6 +4,7 @@
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
 #include "imaging/formats/Animation.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "imaging/formats/ReaderSupport.h"
 
 #include <memory>
@@ -149,23 +150,19 @@ ImageList* CFormatIGF::LoadFrom(CStream& stream)
         stream.ReadBlock(image->GetData(), static_cast<unsigned>(image->GetDataSize()));
     }
 
-    if (kind == KindExtension)
-    {
-        const std::uint32_t length = stream.ReadU32();
-        stream.Seek(length, SEEK_FROM_CURRENT);
-        image->SetPalette(nullptr);
-    }
-    else if (kind == KindPlain)
+    // Nothing of kind 5's extension block after the pixels is of use to us.
+    if (kind == KindPlain || kind == KindExtension)
     {
         image->SetPalette(nullptr);
     }
-    else
+    else if (Palette* palette = image->GetPalette())
     {
-        stream.Seek(1, SEEK_FROM_CURRENT);
-        if (Palette* palette = image->GetPalette())
+        // The trailer byte; a table the file ends before reads black.
+        if (!SkipWithin(stream, 1, LoadName))
         {
-            ReadTable(stream, *palette);
+            return nullptr;
         }
+        ReadTable(stream, *palette);
     }
     return MakeSingleImageList(image.release());
 }
@@ -176,7 +173,7 @@ bool CFormatIGF::Save(const char* fileName, const ImageData* image, const ImageD
     {
         return false;
     }
-    CFileStream stream(fileName, OPEN_WRITE);
+    CCheckedWriteStream stream(fileName);
     if (!stream.IsOpen())
     {
         return false;
@@ -215,8 +212,7 @@ bool CFormatIGF::Save(const char* fileName, const ImageData* image, const ImageD
         }
         stream.WriteBlock(table, TableBytes);
     }
-    stream.Close();
-    return true;
+    return stream.Finish();
 }
 
 bool CFormatIGF::SaveList(const char* fileName, const ImageList* list)
@@ -237,7 +233,6 @@ bool CFormatIGF::SaveList(const char* fileName, const ImageList* list)
         const float seconds = static_cast<float>(list->GetFrame(i)->GetDelay()) * 0.001f;
         animation.AddFrame(frameImage, seconds);
     }
-    // Failures are reported by the animation's own log lines.
-    animation.Save(fileName);
-    return true;
+    // The animation's own log lines say what failed.
+    return animation.Save(fileName);
 }

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
+#include "imaging/formats/CheckedWriteStream.h"
 #include "imaging/formats/ReaderSupport.h"
 
 #include <algorithm>
@@ -169,8 +170,8 @@ bool CFormatTGA::CanLoad(const char* fileName)
         if (stream.GetSize() >= FooterSize)
         {
             char footer[FooterSize] = {};
-            stream.Seek(-static_cast<std::int64_t>(FooterSize), SEEK_FROM_END);
-            if (stream.ReadBlock(footer, FooterSize) == FooterSize &&
+            if (SeekWithin(stream, stream.GetSize() - FooterSize, "CFormatTGA::CanLoad") &&
+                stream.ReadBlock(footer, FooterSize) == FooterSize &&
                 std::memcmp(footer + 8, Signature, 16) == 0)
             {
                 return true;
@@ -263,7 +264,10 @@ ImageList* CFormatTGA::LoadFrom(CStream& stream)
     {
         return nullptr;
     }
-    stream.Seek(idLength, SEEK_FROM_CURRENT);
+    if (!SkipWithin(stream, idLength, LoadName))
+    {
+        return nullptr;
+    }
 
     if (paletteMap)
     {
@@ -280,11 +284,11 @@ ImageList* CFormatTGA::LoadFrom(CStream& stream)
                                  static_cast<std::uint8_t>(i));
             }
         }
-        if (mapType == 1)
+        // A map in front of true-colour pixels is of no use to us: step over it.
+        if (mapType == 1 &&
+            !SkipWithin(stream, std::uint64_t{mapLength} * ((mapEntryBits + 7) / 8), LoadName))
         {
-            // A map in front of true-colour pixels is of no use to us: step over it.
-            stream.Seek(static_cast<std::int64_t>(mapLength) * ((mapEntryBits + 7) / 8),
-                        SEEK_FROM_CURRENT);
+            return nullptr;
         }
     }
 
@@ -398,7 +402,7 @@ bool CFormatTGA::Save(const char* fileName, const ImageData* image, const ImageD
         }
         source = copy.get();
     }
-    CFileStream stream(fileName, OPEN_WRITE);
+    CCheckedWriteStream stream(fileName);
     if (!stream.IsOpen())
     {
         return false;
@@ -421,6 +425,5 @@ bool CFormatTGA::Save(const char* fileName, const ImageData* image, const ImageD
     {
         stream.WriteBlock(source->GetRow(row), rowBytes);
     }
-    stream.Close();
-    return true;
+    return stream.Finish();
 }

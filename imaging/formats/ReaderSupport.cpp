@@ -129,6 +129,27 @@ void ReadStoredRows(CStream& stream, ImageData& image, std::size_t storedRowByte
     }
 }
 
+bool SeekWithin(CStream& stream, std::uint64_t offset, const char* reader)
+{
+    const std::uint64_t target = std::min(offset, stream.GetSize());
+    // The answer is only the low 32 bits of the position; Tell has all of it.
+    stream.Seek(static_cast<std::int64_t>(target), SEEK_FROM_START);
+    if (stream.Tell() == target)
+    {
+        return true;
+    }
+    LogMessage("%s cannot move to byte %llu of the file.", reader,
+               static_cast<unsigned long long>(target));
+    return false;
+}
+
+bool SkipWithin(CStream& stream, std::uint64_t count, const char* reader)
+{
+    const std::uint64_t position = stream.Tell();
+    const std::uint64_t room = ~std::uint64_t{0} - position;
+    return SeekWithin(stream, position + std::min(count, room), reader);
+}
+
 bool HasExtension(const char* fileName, const char* extension)
 {
     const std::size_t length = fileName ? std::strlen(fileName) : 0;

@@ -30,5 +30,16 @@ std::vector<std::uint8_t> ReadRemaining(CStream& stream, std::uint64_t limit);
 void ReadStoredRows(CStream& stream, ImageData& image, std::size_t storedRowBytes,
                     std::size_t copyBytes, int firstRow, int step);
 
+// Moves the stream to `offset` bytes from its start, or to its end where the
+// offset lies past it: a field that claims more than the file holds leaves
+// what follows it missing, as a short file does, and a file stream (which
+// could seek past its end) reads the same as a memory stream (which cannot).
+// False, with "<reader> cannot move to byte <offset> of the file." logged,
+// when the stream does not move at all; the reader then gives up.
+bool SeekWithin(CStream& stream, std::uint64_t offset, const char* reader);
+
+// Steps `count` bytes on, as SeekWithin does.
+bool SkipWithin(CStream& stream, std::uint64_t count, const char* reader);
+
 // Whether the name ends in the three-letter extension, without regard to case.
 bool HasExtension(const char* fileName, const char* extension);

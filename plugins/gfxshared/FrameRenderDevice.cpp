@@ -6,7 +6,6 @@
 #include "assets/AssetLoader.h"
 #include "foundation/DataChunk.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageLoader.h"
@@ -19,12 +18,6 @@ constexpr int DefaultFontSize = 11;
 const char* const DefaultFontFile = "fonts/DejaVuSans.ttf";
 const char* const SystemDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const GuiFontName = "GUI.Default";
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::string::size_type slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 } // namespace
 
 CFrameRenderDevice::CFrameRenderDevice(const char* name) : m_name(name), m_assets(name) {}
@@ -389,17 +382,6 @@ bool CFrameRenderDevice::SaveScreenshot(const std::string& path)
     std::unique_ptr<ImageData> frame = ReadFrame();
     if (frame == nullptr)
         return false;
-    if (WriteImageFile(*formats, path, *frame))
-        return true;
-    // An installed program's folder is not ours to write: the save folder is.
-    const std::string fallback = GetAppDataPath(FileNameOf(path));
-    if (WriteImageFile(*formats, fallback, *frame))
-    {
-        LogMessage("%s: %s could not be written; the screenshot is %s", m_name, path.c_str(),
-                   fallback.c_str());
-        return true;
-    }
-    LogWarning("%s: the screenshot could be written neither to %s nor to %s", m_name, path.c_str(),
-               fallback.c_str());
-    return false;
+    // Where the file cannot be written whole, the caller chooses another place.
+    return WriteImageFile(*formats, path, *frame);
 }

@@ -7,9 +7,13 @@
 #include "platform/KeyCodes.h"
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -132,4 +136,32 @@ ino_t FileIdOf(const std::string& path)
 {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+SmallDisk::SmallDisk(const std::string& where, const std::string& size) : m_where(where)
+{
+    fs::create_directories(where);
+    const std::string options = "size=" + size + ",mode=0755";
+    if (::mount("faults", where.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        m_problem = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_problem.empty())
+        ::umount2(m_where.c_str(), MNT_DETACH);
+}
+
+bool SmallDisk::Fill() const
+{
+    std::ofstream filler(m_where + "/filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    for (int i = 0; i < 1024 * 1024 && filler.write(block.data(), block.size()); ++i)
+        filler.flush();
+    return !filler;
+}
+
+bool SmallDisk::MakeReadOnly() const
+{
+    return ::mount("faults", m_where.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

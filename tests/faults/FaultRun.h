@@ -93,3 +93,26 @@ ino_t FileIdOf(const std::string& path);
 
 // A player's settings.dat put into the run's save folder before the start.
 Bytes PutPlayerSettings(FaultRun& run);
+
+// A file system of the test's own mounted at a folder: a small tmpfs, which
+// only root may mount (tests skip elsewhere). Unmounted when the test ends,
+// whatever happened.
+class SmallDisk
+{
+public:
+    // size as mount takes it: "16k", "2m".
+    SmallDisk(const std::string& where, const std::string& size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Empty when mounted.
+    const std::string& Problem() const { return m_problem; }
+    // Fills what is left with a file until the disk says it is full.
+    bool Fill() const;
+    bool MakeReadOnly() const;
+
+private:
+    std::string m_where;
+    std::string m_problem;
+};

@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -105,50 +103,6 @@ TEST(SaveFolder, ThatCannotBeMadeLeavesTheGameRunningAndSaysTheSettingsAreLost)
     EndCleanly(run, {"the save folder", "cannot be made"});
     EXPECT_NE(run.Output().find(NotSavedOnStderr), std::string::npos) << run.Output();
 }
-
-// A file system of the test's own mounted over the save folder: a small
-// tmpfs, which only root may mount (tests skip elsewhere). Unmounted when
-// the test ends, whatever happened.
-class SmallDisk
-{
-public:
-    SmallDisk(const std::string& where, const std::string& size) : m_where(where)
-    {
-        fs::create_directories(where);
-        const std::string options = "size=" + size + ",mode=0755";
-        if (::mount("faults", where.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            m_problem = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (m_problem.empty())
-            ::umount2(m_where.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    // Empty when mounted.
-    const std::string& Problem() const { return m_problem; }
-
-    // Fills what is left with a file until the disk says it is full.
-    bool Fill() const
-    {
-        std::ofstream filler(m_where + "/filler", std::ios::binary);
-        const std::string block(1024, 'x');
-        for (int i = 0; i < 1024 * 1024 && filler.write(block.data(), block.size()); ++i)
-            filler.flush();
-        return !filler;
-    }
-
-    bool MakeReadOnly() const
-    {
-        return ::mount("faults", m_where.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    std::string m_where;
-    std::string m_problem;
-};
 
 TEST(SaveFolder, ThatIsFullKeepsTheOldSettingsWhole)
 {

@@ -8,8 +8,8 @@
 #include "foundation/Paths.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -314,8 +314,9 @@ TEST_F(PlainRendererTest, AHiddenWindowSkipsFramesAndFullScreenComesBackToTheWin
     r.Present(nullptr, nullptr);
 }
 
-TEST_F(PlainRendererTest,
-       TheDefaultFontDrawsAndAScreenshotThatCannotGoWhereAskedGoesToTheSaveFolder)
+// Where a screenshot goes instead is the program's choice: the renderer says
+// whether the whole file was written where it was asked to.
+TEST_F(PlainRendererTest, TheDefaultFontDrawsAndAScreenshotThatCannotBeWrittenWholeIsRefused)
 {
     IRenderDevice& r = *m_renderer.Get();
     const int font = r.CreateDefaultFont();
@@ -324,14 +325,12 @@ TEST_F(PlainRendererTest,
     ASSERT_TRUE(r.BeginFrame());
     r.FillRect(0, 0, 640, 480, 0xFF000000);
     r.DrawTextLeft(font, 4, 465, "loaded_", 0xFFFFFFFF);
-    r.EndFrame();
-    r.Present(nullptr, nullptr);
-
-    const std::string unwritable = "/proc/korvex-no-such-folder/shot7.tga";
-    ASSERT_TRUE(r.SaveScreenshot(unwritable));
-    std::unique_ptr<ImageData> shot = ReadTga(GetAppDataPath("shot7.tga"));
+    std::unique_ptr<ImageData> shot = Screenshot(r);
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(InkBox(*shot, {0, 460, 100, 20}, White).w, 20);
-    std::remove(GetAppDataPath("shot7.tga").c_str());
+
+    for (const char* unwritable : {"/proc/korvex-no-such-folder/shot7.tga", "/dev/full"})
+        EXPECT_FALSE(r.SaveScreenshot(unwritable)) << unwritable;
+    EXPECT_FALSE(std::filesystem::exists(GetAppDataPath("shot7.tga")));
 }
 } // namespace

@@ -15,6 +15,15 @@ namespace
 constexpr const char* SaveFolderName = "Ozmi Games/Ambrel";
 // The log viewer's window, as the platform publishes it in the runtime folder.
 constexpr const char* ViewerSocketMark = "TraceDock";
+
+// shot1.tga, shot2.tga, ...: what a player took in the build's folder is no
+// part of the program, and a link to it would take a test's first number.
+bool IsScreenshotName(const std::string& name)
+{
+    return name.size() > 8 && name.compare(0, 4, "shot") == 0 &&
+           name.compare(name.size() - 4, 4, ".tga") == 0 &&
+           name.find_first_not_of("0123456789", 4) == name.size() - 4;
+}
 } // namespace
 
 GameRun::GameRun()
@@ -130,7 +139,7 @@ bool MakeProgramFolder(const std::string& build, const std::string& program,
     {
         const std::string name = entry.path().filename().string();
         const fs::path target = fs::path(destination) / name;
-        if (replacements.count(name) != 0)
+        if (replacements.count(name) != 0 || IsScreenshotName(name))
             continue;
         if (name == program)
         {

@@ -92,7 +92,7 @@ private:
 // hard-linked or copied (a program's folder is where its executable lies,
 // and a symbolic link would lead back to the build's), everything else
 // linked, and each name of replacements linked to its path instead of the
-// build's file.
+// build's file. Screenshots in the build's folder (shotN.tga) are left out.
 bool MakeProgramFolder(const std::string& build, const std::string& program,
                        const std::string& destination,
                        const std::map<std::string, std::string>& replacements);

@@ -438,4 +438,26 @@ TEST_F(FormatBMPTest, ReadsFromMemoryAsFromAFile)
     EXPECT_EQ(list->GetFrame(0)->GetLayer(0)->mask, nullptr);
     EXPECT_EQ(AllRows(*list->GetImage(0, 0)), AllRows(*Load(file)));
 }
+// A file that ends inside its masks, colour table or rows reads the same from
+// memory as from a file: what it lacks stays zero.
+TEST_F(FormatBMPTest, FilesCutShortReadTheSameFromMemoryAndFromAFile)
+{
+    ExpectSameFromMemoryAndFile(
+        &CFormatBMP::LoadFrom,
+        {
+            {"bit-field masks cut short",
+             MakeBmp({1, 1, 16, 3, 0, 40, {}, {0, 0xF8, 0, 0}, 0, {}}),
+             {0, 0},
+             {}},
+            {"colour table cut short",
+             MakeBmp({1, 1, 8, 0, 0, 40, {}, {1, 2, 3, 0}, 0, {}}),
+             {0},
+             {3, 2, 1}},
+            {"rows cut short",
+             MakeBmp({2, 2, 24, 0, 0, 40, {}, {}, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7}}),
+             {7, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6},
+             {}},
+        },
+        m_folder);
+}
 } // namespace

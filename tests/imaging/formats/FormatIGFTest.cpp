@@ -246,14 +246,14 @@ TEST_F(FormatIGFTest, SaveListWritesOneFrameAsIgfAndMoreAsAnimation)
     EXPECT_EQ(ReadFileBytes(m_folder.File("none.igf")), (Bytes{8, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
 }
 
-TEST_F(FormatIGFTest, SaveListReportsSuccessEvenWhenTheAnimationFails)
+TEST_F(FormatIGFTest, SaveListReportsAFailedAnimation)
 {
     ImageList two;
     two.AddFrame(PatternImage(1, 1, IF_R8G8B8).release(), nullptr);
     two.AddFrame(PatternImage(1, 1, IF_A4R4G4B4).release(), nullptr);
     const std::string path = m_folder.File("no/such/folder/a.igf");
     LogCapture log;
-    EXPECT_TRUE(Handler(IGF).SaveList(path.c_str(), &two));
+    EXPECT_FALSE(Handler(IGF).SaveList(path.c_str(), &two));
     EXPECT_EQ(log.Lines(),
               (std::vector<std::string>{"Cannot create image from ImageData Format 9\n",
                                         "Fehler: Animation.Save Could'nt save " + path + "."}));
@@ -268,5 +268,28 @@ TEST_F(FormatIGFTest, ReadsFromMemoryIncludingTheTable)
     std::unique_ptr<ImageList> list(CFormatIGF::LoadFrom(stream));
     ASSERT_TRUE(list && list->GetImage(0, 0) && list->GetImage(0, 0)->GetPalette());
     EXPECT_EQ(list->GetImage(0, 0)->GetPalette()->GetRed(1), 44);
+}
+// A file that ends inside its pixels or its table, or whose extension block
+// claims more than it holds, reads the same from memory as from a file (whose
+// table is read through its handle): what it lacks stays zero.
+TEST_F(FormatIGFTest, FilesCutShortReadTheSameFromMemoryAndFromAFile)
+{
+    ExpectSameFromMemoryAndFile(
+        &CFormatIGF::LoadFrom,
+        {
+            {"kind 6 cut inside its pixels",
+             ByteWriter().Raw(IgfHeader(6, 8, 2, 1)).Raw({7}).Get(),
+             {7, 0},
+             {0, 0, 0, 0, 0, 0}},
+            {"kind 6 with its table cut short",
+             ByteWriter().Raw(IgfHeader(6, 8, 2, 1)).Raw({7, 8, 0, 1, 2, 3, 4}).Get(),
+             {7, 8},
+             {1, 2, 3, 4, 0, 0}},
+            {"kind 5 with an extension longer than the file",
+             ByteWriter().Raw(IgfHeader(5, 24, 1, 1)).Raw({1, 2, 3}).U32(1000).Get(),
+             {1, 2, 3},
+             {}},
+        },
+        m_folder);
 }
 } // namespace

@@ -406,4 +406,40 @@ TEST_F(FormatTGATest, ReadsFromMemory)
     ASSERT_TRUE(list);
     EXPECT_EQ(RowBytes(*list->GetImage(0, 0), 0), (Bytes{1, 2, 3, 1, 2, 3}));
 }
+// Fields that claim more bytes than the file holds leave what follows them
+// missing, as in a short file: a memory stream, which cannot seek past its
+// end, and a file, which can, read the same.
+TEST_F(FormatTGATest, FieldsReachingPastTheEndReadTheSameFromMemoryAndFromAFile)
+{
+    const auto idClaiming = [](unsigned length, Bytes file)
+    {
+        file[0] = static_cast<std::uint8_t>(length);
+        return file;
+    };
+    ExpectSameFromMemoryAndFile(
+        &CFormatTGA::LoadFrom,
+        {
+            {"id field past the end, 19 bytes",
+             idClaiming(200, MakeTga({3, 8, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0x80}})),
+             {0},
+             {0, 0, 0}},
+            {"id field past the end before run-length data",
+             idClaiming(50, MakeTga({10, 24, 1, 1, 0, 0, 0, 0, 0, {}, {}, {0x80, 1, 2, 3}})),
+             {0, 0, 0},
+             {}},
+            {"colour map past the end in front of true-colour pixels",
+             MakeTga({2, 24, 1, 1, 0, 1, 0, 100, 24, {}, {}, {1, 2, 3}}),
+             {0, 0, 0},
+             {}},
+            {"8-bit colour map cut short",
+             MakeTga({1, 8, 1, 1, 0, 1, 0, 4, 24, {}, {10, 20, 30, 40}, {}}),
+             {0},
+             {30, 20, 10}},
+            {"whole run-length file",
+             MakeTga({10, 24, 2, 1, 0, 0, 0, 0, 0, {}, {}, {0x81, 1, 2, 3}}),
+             {1, 2, 3, 1, 2, 3},
+             {}},
+        },
+        m_folder);
+}
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers for the image format tests: byte builders for hand-made
-// files and image construction.
+// files, image construction, and reading a file from memory and from disk.
 
+#include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageList.h"
 #include "imaging/ImageLoader.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -136,3 +139,72 @@ protected:
     const char* m_fileName;
     TempFolder m_folder;
 };
+
+// What a reader made of a file: whether it gave an image, and that image's
+// format, size, rows and palette entries.
+struct ReadResult
+{
+    bool loaded = false;
+    ImageFormat format = IF_NONE;
+    int width = 0;
+    int height = 0;
+    Bytes rows;
+    Bytes palette;
+};
+
+inline ReadResult ReadThrough(ImageList* (*reader)(CStream&), CStream& stream)
+{
+    ReadResult result;
+    std::unique_ptr<ImageList> list(reader(stream));
+    const ImageData* image = list ? list->GetImage(0, 0) : nullptr;
+    if (image == nullptr)
+        return result;
+    result.loaded = true;
+    result.format = image->GetFormat();
+    result.width = image->GetWidth();
+    result.height = image->GetHeight();
+    result.rows = AllRows(*image);
+    if (const Palette* palette = image->GetPalette())
+        result.palette.assign(palette->GetEntries(),
+                              palette->GetEntries() + 3 * std::size_t{palette->GetCount()});
+    return result;
+}
+
+// A hand-made file, and what a reader must make of it: the image's rows and
+// the first bytes of its palette (nothing for an image without one).
+struct BothStreamsCase
+{
+    const char* name;
+    Bytes file;
+    Bytes rows;
+    Bytes firstColours;
+};
+
+// Reads each case's bytes with the reader from a memory stream and from a
+// file in the folder: both must give the same image, and the one expected.
+inline void ExpectSameFromMemoryAndFile(ImageList* (*reader)(CStream&),
+                                        const std::vector<BothStreamsCase>& cases,
+                                        const TempFolder& folder)
+{
+    for (const BothStreamsCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMemoryStream memory(c.file.data(), static_cast<unsigned>(c.file.size()), OPEN_READ);
+        const ReadResult fromMemory = ReadThrough(reader, memory);
+        CFileStream file(folder.Write("read-both-ways", c.file).c_str(), OPEN_READ);
+        ASSERT_TRUE(file.IsOpen());
+        const ReadResult fromFile = ReadThrough(reader, file);
+        EXPECT_EQ(fromMemory.loaded, fromFile.loaded);
+        EXPECT_EQ(fromMemory.format, fromFile.format);
+        EXPECT_EQ(fromMemory.width, fromFile.width);
+        EXPECT_EQ(fromMemory.height, fromFile.height);
+        EXPECT_EQ(fromMemory.rows, fromFile.rows);
+        EXPECT_EQ(fromMemory.palette, fromFile.palette);
+
+        ASSERT_TRUE(fromMemory.loaded);
+        EXPECT_EQ(fromMemory.rows, c.rows);
+        const std::size_t colours = std::min(c.firstColours.size(), fromMemory.palette.size());
+        EXPECT_EQ(Bytes(fromMemory.palette.begin(), fromMemory.palette.begin() + colours),
+                  c.firstColours);
+    }
+}
