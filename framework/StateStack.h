@@ -40,7 +40,7 @@ protected:
     ~IStateTarget() = default;
 };
 
-class CStateStack : public IStateTarget
+class CStateStack final : public IStateTarget
 {
 public:
     explicit CStateStack(CEventQueue* queue = GetEventQueue());

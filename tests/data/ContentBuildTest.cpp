@@ -2,6 +2,7 @@
 
 #include "imaging/ImageData.h"
 #include "tests/data/ContentFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,9 @@ TEST(ContentBuildTest, DesktopIconsComeInTheHicolorSizes)
 // they write with what the build laid out.
 TEST(ContentBuildTest, SameSourcesGiveTheSameBytes)
 {
-    const fs::path again = fs::path(testing::TempDir()) / "content-again";
-    std::error_code ignored;
-    fs::remove_all(again, ignored);
-    const fs::path program = again / "program";
-    const fs::path icons = again / "icons";
+    const TempFolder again;
+    const fs::path program = again.Path() / "program";
+    const fs::path icons = again.Path() / "icons";
     const fs::path data = KORVEX_DATA_SOURCE_DIR;
     ASSERT_EQ(std::system((Quoted(KORVEX_ARTGEN) + " " + Quoted(data) + " " + Quoted(program) +
                            " " + Quoted(icons))
@@ -93,7 +92,6 @@ TEST(ContentBuildTest, SameSourcesGiveTheSameBytes)
     }
     // The project, five sheets, the window icon, six icons, six sounds and the music.
     EXPECT_GE(compared, 20);
-    fs::remove_all(again, ignored);
 }
 
 // A mistake in a source stops the build with the file and line named.
@@ -119,7 +117,8 @@ TEST(ContentBuildTest, ToolsNameTheFileAndLineOfAMistake)
          "instrument lead wave=square\npattern A\nlead | c5 h5 |\nend\nsong A\n",
          "bad.tune:3: 'h5' is not a note"},
     };
-    const fs::path root = fs::path(testing::TempDir()) / "content-mistakes";
+    const TempFolder folder;
+    const fs::path& root = folder.Path();
     for (const Case& c : table)
     {
         std::error_code ignored;
@@ -149,7 +148,5 @@ TEST(ContentBuildTest, ToolsNameTheFileAndLineOfAMistake)
         EXPECT_NE(error.str().find(c.message), std::string::npos) << error.str();
         EXPECT_FALSE(fs::exists(root / "out" / "bad.wav")) << c.message;
     }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
 }
 } // namespace

@@ -89,14 +89,19 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
     EXPECT_EQ(fs::read_symlink(InstalledPath("bin/ambrel")), "../lib/ambrel/ambrel");
     EXPECT_TRUE(fs::equivalent(InstalledPath("bin/ambrel"), m_program + "/ambrel"));
 
-    // Each binary finds the rest beside itself, never in the build.
+    // Each binary finds the rest beside itself, never in the build (and, in a
+    // clang sanitizer build, the sanitizer runtime in clang's folder).
+    const std::string sanitizerRuntime = KORVEX_SANITIZER_RUNTIME_DIR;
+    const std::string runPath =
+        "[" + (sanitizerRuntime.empty() ? "" : sanitizerRuntime + ":") + "$ORIGIN]";
     for (const char* binary :
          {"ambrel", "libkorvex.so", "libkvx_audio.so", "gfxd3d.so", "gfxplain.so", "sfxdev.so",
           "tuneplay.so", "tunedev.so", "ctrldev.so", "tracedock"})
     {
         const ProgramResult dynamic =
             RunProgram({"/usr/bin/readelf", "-d", m_program + "/" + binary});
-        EXPECT_NE(dynamic.output.find("[$ORIGIN]"), std::string::npos) << binary;
+        EXPECT_NE(dynamic.output.find("runpath: " + runPath), std::string::npos) << binary << "\n"
+                                                                                 << dynamic.output;
         EXPECT_EQ(dynamic.output.find(KORVEX_BINARY_DIR), std::string::npos) << binary;
     }
 

@@ -176,9 +176,12 @@ TEST_F(GdiTest, TextIsPlacedByItsFlagsAndClippedToItsRectangle)
 
 TEST_F(GdiTest, ABitmapResourceIsStretchedOverTheClientArea)
 {
-    // Resources are files of the program folder, named by kind and id.
+    // Resources are files of the program folder, named by kind and id; the
+    // test program's own folder is searched first, so the build's program
+    // folder stays untouched.
     const int id = 30000 + static_cast<int>(getpid() % 30000);
-    const std::filesystem::path folder = std::filesystem::path(KORVEX_PROGRAM_DIR) / "resources";
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "resources";
     std::filesystem::create_directories(folder);
     const std::filesystem::path bitmapFile = folder / ("bitmap-" + std::to_string(id) + ".bmp");
     const std::filesystem::path iconFile = folder / ("icon-" + std::to_string(id) + ".bmp");
@@ -198,6 +201,8 @@ TEST_F(GdiTest, ABitmapResourceIsStretchedOverTheClientArea)
     HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
     std::filesystem::remove(bitmapFile);
     std::filesystem::remove(iconFile);
+    std::error_code notEmpty;
+    std::filesystem::remove(folder, notEmpty);
     ASSERT_NE(bitmap, nullptr);
     BITMAP info{};
     ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));

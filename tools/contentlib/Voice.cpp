@@ -132,9 +132,11 @@ std::vector<std::string> SplitOn(const std::string& text, const std::string& sep
 
 void ApplyVoiceKeys(const CSourceText& source, const KeyValues& keys, VoiceParams& params)
 {
-    for (const auto& [key, value] : keys)
+    for (const auto& keyValue : keys)
     {
-        const auto number = [&] { return source.ToNumber(value); };
+        // Named references rather than a structured binding: C++17 lets no lambda capture one.
+        const std::string& key = keyValue.first;
+        const std::string& value = keyValue.second;
         if (key == "wave")
         {
             params.wave = WaveNamed(source, value);
@@ -188,7 +190,7 @@ void ApplyVoiceKeys(const CSourceText& source, const KeyValues& keys, VoiceParam
             {
                 source.Fail("unknown key '" + key + "'");
             }
-            params.*(found->second) = number();
+            params.*(found->second) = source.ToNumber(value);
         }
     }
     if (params.stepTime <= 0 || params.duty <= 0 || params.duty >= 1 || params.attack < 0 ||
