@@ -14,7 +14,7 @@
 #include "foundation/DataChunk.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageLoader.h"
-#include "plugins/gfxplain/Raster565.h"
+#include "plugins/gfxplain/raster/Blitter.h"
 #include "plugins/gfxshared/GlyphFont.h"
 #include "plugins/gfxshared/ImageFiles.h"
 #include "xml/XML.h"
@@ -35,11 +35,13 @@ constexpr int Width = 640;
 constexpr int Height = 480;
 const std::string ProgramFolder = KORVEX_PROGRAM_DIR;
 
-// One image as both contenders hold it: our A8R8G8B8 pixels and an SDL
-// texture made from the same pixels for the software renderer.
+// One image as both contenders hold it: the A8R8G8B8 pixels, our image made
+// from them, and an SDL texture made from the same pixels for the software
+// renderer.
 struct Picture
 {
     std::unique_ptr<ImageData> pixels;
+    std::unique_ptr<CRasterImage> raster;
     SDL_Texture* texture = nullptr;
 };
 
@@ -146,6 +148,7 @@ private:
         bench::Require(picture.texture != nullptr, SDL_GetError());
         SDL_UpdateTexture(picture.texture, nullptr, pixels->GetData(), pixels->GetPitch());
         SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        picture.raster = std::make_unique<CRasterImage>(*pixels);
         picture.pixels = std::move(pixels);
         return picture;
     }
@@ -238,36 +241,39 @@ SDL_Rect Rect(const SDL_FRect& area)
     return clipped;
 }
 
-// Ours: the plain renderer's own loops into its own frame.
+// Ours: the plain renderer's own drawing into its own frame.
 class PlainFrame
 {
 public:
-    PlainFrame() : m_pixels(Width * Height) { m_frame = {m_pixels.data(), Width, Height, Width}; }
+    PlainFrame() : m_pixels(Width * Height)
+    {
+        m_blitter.SetFrame({m_pixels.data(), Width, Height, Width});
+    }
 
     void Draw(const std::vector<Piece>& pieces)
     {
         const SDL_Rect all{0, 0, Width, Height};
-        FillArea(m_frame, all, 0xFF000000);
+        m_blitter.StartFrame();
+        m_blitter.Fill(all, 0xFF000000);
         for (const Piece& piece : pieces)
         {
             if (piece.picture == nullptr)
-                FillArea(m_frame, Rect(piece.target), piece.tint);
+                m_blitter.Fill(Rect(piece.target), piece.tint);
             else
-                BlitImage(m_frame, all, *piece.picture->pixels, piece.source, piece.target,
-                          piece.tint, m_scratch);
+                m_blitter.Blit(all, *piece.picture->raster, piece.source, piece.target, piece.tint);
         }
+        m_blitter.FinishFrame();
     }
 
-    void Blit(const ImageData& image, const SDL_Rect& source, int x, int y)
+    void Blit(const CRasterImage& image, const SDL_Rect& source, int x, int y)
     {
         const SDL_FRect target{float(x), float(y), float(source.w), float(source.h)};
-        BlitImage(m_frame, {0, 0, Width, Height}, image, source, target, 0xFFFFFFFF, m_scratch);
+        m_blitter.Blit({0, 0, Width, Height}, image, source, target, CBlitter::NoTint);
     }
 
 private:
     std::vector<std::uint16_t> m_pixels;
-    Frame565 m_frame;
-    BlitScratch m_scratch;
+    CBlitter m_blitter;
 };
 
 void DrawWithSdl(SDL_Renderer* renderer, const std::vector<Piece>& pieces)
@@ -360,7 +366,7 @@ void CompareKeyed(const GameArt& art, SDL_Surface* target, int rounds)
                     for (int n = 0; n < Count; ++n)
                     {
                         const SDL_Point at = SpritePlace(n, section.rect);
-                        plain.Blit(*section.picture->pixels, section.rect, at.x, at.y);
+                        plain.Blit(*section.picture->raster, section.rect, at.x, at.y);
                     }
                 },
                 [&]

@@ -5,18 +5,18 @@
 
 namespace
 {
-// An image kept as its A8R8G8B8 pixels, which the blitter reads.
+// An image as the blitter draws it, encoded once when it is made.
 class CPlainImage : public CFrameImage
 {
 public:
-    explicit CPlainImage(std::unique_ptr<ImageData> pixels)
-        : CFrameImage(pixels->GetWidth(), pixels->GetHeight()), m_pixels(std::move(pixels))
+    explicit CPlainImage(const ImageData& argb)
+        : CFrameImage(argb.GetWidth(), argb.GetHeight()), m_pixels(argb)
     {
     }
-    const ImageData& Pixels() const { return *m_pixels; }
+    const CRasterImage& Pixels() const { return m_pixels; }
 
 private:
-    std::unique_ptr<ImageData> m_pixels;
+    CRasterImage m_pixels;
 };
 } // namespace
 
@@ -26,7 +26,7 @@ std::unique_ptr<CFrameImage> CPlainRenderDevice::MakeImage(std::unique_ptr<Image
 {
     if (argb == nullptr || argb->GetFormat() != IF_A8R8G8B8 || argb->GetData() == nullptr)
         return nullptr;
-    return std::make_unique<CPlainImage>(std::move(argb));
+    return std::make_unique<CPlainImage>(*argb);
 }
 
 bool CPlainRenderDevice::StartBackend(SDL_Window* window, int frameWidth, int frameHeight)
@@ -43,13 +43,16 @@ bool CPlainRenderDevice::StartBackend(SDL_Window* window, int frameWidth, int fr
     }
     m_pixels.assign(static_cast<std::size_t>(frameWidth) * frameHeight, 0);
     m_frame = Frame565{m_pixels.data(), frameWidth, frameHeight, frameWidth};
+    m_blitter.SetFrame(m_frame);
     return true;
 }
 
 void CPlainRenderDevice::StopBackend()
 {
+    m_blitter.Forget();
     m_pixels = std::vector<std::uint16_t>();
     m_frame = Frame565{};
+    m_blitter.SetFrame(m_frame);
 }
 
 void CPlainRenderDevice::DrawFrame(const CDrawList& list)
@@ -62,15 +65,16 @@ void CPlainRenderDevice::DrawFrame(const CDrawList& list)
                          commands.front().area.h == m_frame.height;
     if (!covered)
         std::fill(m_pixels.begin(), m_pixels.end(), 0);
+    m_blitter.StartFrame();
     for (const DrawCommand& command : list.Commands())
     {
         if (command.kind == DrawCommand::Kind::Fill)
-            FillArea(m_frame, command.area, command.argb);
+            m_blitter.Fill(command.area, command.argb);
         else
-            BlitImage(m_frame, command.clip,
-                      static_cast<const CPlainImage*>(command.image)->Pixels(), command.source,
-                      command.target, command.argb, m_blitScratch);
+            m_blitter.Blit(command.clip, static_cast<const CPlainImage*>(command.image)->Pixels(),
+                           command.source, command.target, command.argb);
     }
+    m_blitter.FinishFrame();
 }
 
 bool CPlainRenderDevice::ShowFrame()

@@ -4,7 +4,8 @@
 // everywhere, SDL's dummy video driver included; the program falls back to it
 // when the accelerated renderer cannot start.
 
-#include "plugins/gfxplain/Raster565.h"
+#include "plugins/gfxplain/raster/Blitter.h"
+#include "plugins/gfxplain/raster/Frame565.h"
 #include "plugins/gfxshared/FrameRenderDevice.h"
 
 #include <cstdint>
@@ -26,6 +27,6 @@ protected:
 private:
     std::vector<std::uint16_t> m_pixels;
     Frame565 m_frame;
-    BlitScratch m_blitScratch;
+    CBlitter m_blitter;
     ShowScratch m_showScratch;
 };
