@@ -9,6 +9,33 @@
 #include <climits>
 #include <cstring>
 
+namespace
+{
+// 16-bit PCM at the mixing rate, as the game's own effects are made: taken as
+// it is, one channel spread to both, with no converter set up at all.
+bool TakeAsItIs(const SDL_AudioSpec& spec, const Uint8* pcm, Uint32 length,
+                std::vector<std::int16_t>& samples)
+{
+    if (spec.format != AUDIO_S16SYS || spec.freq != AudioFormat::Rate ||
+        (spec.channels != 1 && spec.channels != AudioFormat::Channels))
+        return false;
+    const std::size_t frames = length / (sizeof(std::int16_t) * spec.channels);
+    samples.resize(frames * AudioFormat::Channels);
+    if (spec.channels == AudioFormat::Channels)
+    {
+        std::memcpy(samples.data(), pcm, samples.size() * sizeof(std::int16_t));
+        return true;
+    }
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        std::int16_t sample;
+        std::memcpy(&sample, pcm + i * sizeof sample, sizeof sample);
+        samples[2 * i] = samples[2 * i + 1] = sample;
+    }
+    return true;
+}
+} // namespace
+
 bool LoadWave(const std::string& path, std::vector<std::int16_t>& samples, std::string& error)
 {
     const ByteBuffer file = ReadFileToBuffer(path.c_str());
@@ -25,6 +52,11 @@ bool LoadWave(const std::string& path, std::vector<std::int16_t>& samples, std::
     {
         error = std::string("not a WAV file SDL can read (") + SDL_GetError() + ")";
         return false;
+    }
+    if (TakeAsItIs(spec, pcm, length, samples))
+    {
+        SDL_FreeWAV(pcm);
+        return true;
     }
     // SDL_AudioCVT converts the whole sound at once and keeps its length
     // exact; SDL 2.26's streams lose the last few milliseconds when resampling.

@@ -2,7 +2,8 @@
 // WAV files as sound effects: read through the platform's file calls (paths
 // may hold '\'), decoded by SDL (PCM of 8 or 16 bits, mono or stereo, any
 // rate, and the other encodings SDL knows), and converted once, at loading, to
-// the mixing format (44100 Hz, 16-bit, stereo).
+// the mixing format (44100 Hz, 16-bit, stereo). 16-bit PCM at the mixing rate
+// (the game's own effects) needs no converter: it is taken as it is.
 
 #include <cstdint>
 #include <string>
