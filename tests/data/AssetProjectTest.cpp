@@ -217,9 +217,12 @@ TEST_F(AssetProjectTest, EveryFileItNamesIsInTheProgramFolder)
                 << name << ": " << file;
         }
     }
+    // Both fonts write over the factory: a dark ring keeps them readable.
     for (const char* font : {"TIG", "GUI.Default"})
     {
-        EXPECT_EQ(m_loader.FindEntry(ASSET_FONT, font)->definition->GetAttribute("Size"), "16");
+        const XMLElement& definition = *m_loader.FindEntry(ASSET_FONT, font)->definition;
+        EXPECT_EQ(definition.GetAttribute("Size"), "16") << font;
+        EXPECT_EQ(definition.GetAttribute("Outline"), "1") << font;
     }
 }
 
