@@ -246,6 +246,9 @@ TEST_F(AssetProjectTest, SectionsFitWhereTheGameDrawsThem)
         {"Player.Repair.", 16, 32, 8, 31, true},
         {"Player.R.Stand", 16, 32, 8, 31, true},
         {"Girl", 16, 32, 8, 31, true},
+        // The game-over screen places the slumped player by his top-left
+        // corner, which puts him on the ground below the breaking heart.
+        {"Player.Lost", 16, 32, 0, 0, true},
         // Halves are drawn from their top-left corner and rest on the belt below.
         {"Heart.Grey.", 32, 32, 0, 0, true},
         {"Heart.Red.", 32, 32, 0, 0, true},
