@@ -8,8 +8,16 @@
 #                        program: a program that misses one does not start
 #                        (wine exits with 53 and says nothing)
 #   resources            .rc files compile with windres (the game's icon)
+#   deps                 FreeType, from Debian's source package
 
 enable_language(RC)
+
+# What Debian has no mingw package of, built from its source packages by
+# scripts/build-windows (FreeType), is found there as in the mingw root.
+set(KORVEX_WINDOWS_DEPS "" CACHE PATH "Libraries built for Windows from Debian's sources")
+if(KORVEX_WINDOWS_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${KORVEX_WINDOWS_DEPS})
+endif()
 
 set_target_properties(korvex PROPERTIES
   PREFIX ""
