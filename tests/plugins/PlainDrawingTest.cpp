@@ -24,16 +24,7 @@ namespace
 constexpr int FrameWidth = 160;
 constexpr int FrameHeight = 120;
 
-struct Level
-{
-    PixelLevel level;
-    const char* name;
-};
-const Level Levels[] = {
-    {PixelLevel::Baseline, "baseline"},
-    {PixelLevel::Avx2, "AVX2"},
-    {PixelLevel::Avx512, "AVX-512"},
-};
+const CpuLevel Levels[] = {CpuLevel::Sse2, CpuLevel::Avx2, CpuLevel::Avx512};
 
 // An A8R8G8B8 image of keyed sprites: transparent background, opaque blobs,
 // and a ring of partly transparent pixels around each blob.
@@ -143,14 +134,14 @@ std::string Compare(const std::vector<std::uint16_t>& drawn,
     return "same";
 }
 
-class PlainDrawing : public ::testing::TestWithParam<Level>
+class PlainDrawing : public ::testing::TestWithParam<CpuLevel>
 {
 protected:
     void SetUp() override
     {
-        m_loops = PixelLoopsAt(GetParam().level);
+        m_loops = PixelLoopsAt(GetParam());
         if (m_loops == nullptr)
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
+            GTEST_SKIP() << "this processor has no " << GetCpuLevelName(GetParam());
     }
     const PixelLoops* m_loops = nullptr;
 };
@@ -366,11 +357,9 @@ TEST_P(PlainDrawing, TheFrameShownOnAWindowSurface)
     }
 }
 
-std::string LevelName(const ::testing::TestParamInfo<Level>& level)
+std::string LevelName(const ::testing::TestParamInfo<CpuLevel>& level)
 {
-    std::string name = level.param.name;
-    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-    return name;
+    return GetCpuLevelName(level.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PlainDrawing, ::testing::ValuesIn(Levels), LevelName);

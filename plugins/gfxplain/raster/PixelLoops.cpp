@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 // Each loop is written once, as an inline body, and instantiated below in a
 // function per level whose target attribute lets the compiler use that
@@ -228,52 +227,30 @@ KORVEX_INLINE void ExpandLoop(const std::uint16_t* from, int count, std::uint32_
                                      Pick##Level,      Expand##Level};
 
 KORVEX_PIXEL_LOOPS(Baseline, , 16)
-KORVEX_PIXEL_LOOPS(Avx2, __attribute__((target("avx2"))), 32)
-KORVEX_PIXEL_LOOPS(Avx512, __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))), 64)
+#if defined(KORVEX_CPU_LEVELS)
+KORVEX_PIXEL_LOOPS(Avx2, KORVEX_TARGET_AVX2, 32)
+KORVEX_PIXEL_LOOPS(Avx512, KORVEX_TARGET_AVX512, 64)
+#endif
 
 #undef KORVEX_PIXEL_LOOPS
 #undef KORVEX_INLINE
-
-bool Supports(PixelLevel level)
-{
-    switch (level)
-    {
-    case PixelLevel::Baseline:
-        return true;
-    case PixelLevel::Avx2:
-        return __builtin_cpu_supports("avx2");
-    case PixelLevel::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-    }
-    return false;
-}
 } // namespace
 
-const PixelLoops* PixelLoopsAt(PixelLevel level)
+const PixelLoops* PixelLoopsAt(CpuLevel level)
 {
-    if (!Supports(level))
+    if (level > GetProcessorCpuLevel())
         return nullptr;
-    switch (level)
-    {
-    case PixelLevel::Baseline:
-        return &LoopsBaseline;
-    case PixelLevel::Avx2:
-        return &LoopsAvx2;
-    case PixelLevel::Avx512:
+#if defined(KORVEX_CPU_LEVELS)
+    if (level == CpuLevel::Avx512)
         return &LoopsAvx512;
-    }
-    return nullptr;
+    if (level == CpuLevel::Avx2)
+        return &LoopsAvx2;
+#endif
+    return &LoopsBaseline;
 }
 
 const PixelLoops& ChosenPixelLoops()
 {
-    static const PixelLoops& chosen = []() -> const PixelLoops&
-    {
-        for (PixelLevel level : {PixelLevel::Avx512, PixelLevel::Avx2})
-            if (const PixelLoops* loops = PixelLoopsAt(level))
-                return *loops;
-        return LoopsBaseline;
-    }();
+    static const PixelLoops& chosen = *PixelLoopsAt(GetCpuLevel());
     return chosen;
 }

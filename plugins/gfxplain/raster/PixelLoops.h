@@ -1,13 +1,16 @@
 #pragma once
 // The loops the plain renderer spends its time in, over runs of pixels, each
 // built for the processor's instruction-set levels (the x86-64 baseline,
-// AVX2, AVX-512) from one source: the compiler vectorises each at the width
-// of its level. The level is chosen once, at start-up; every level gives the
-// same pixels, bit for bit.
+// AVX2, AVX-512: foundation/CpuLevel.h) from one source: the compiler
+// vectorises each at the width of its level. The process's level is chosen
+// once (KORVEX_ISA may lower it); every level gives the same pixels, bit for
+// bit.
 //
 // Colours are 0xAARRGGBB with straight alpha; frame pixels are R5G6B5.
 
 #include "plugins/gfxplain/raster/RasterImage.h"
+
+#include "foundation/CpuLevel.h"
 
 #include <cstdint>
 
@@ -47,14 +50,7 @@ struct PixelLoops
     void (*expand)(const std::uint16_t* from, int count, std::uint32_t* to);
 };
 
-enum class PixelLevel
-{
-    Baseline,
-    Avx2,
-    Avx512,
-};
-
-// The loops of the level chosen at start-up.
+// The loops of the process's level (GetCpuLevel).
 const PixelLoops& ChosenPixelLoops();
 // The loops of a level; null when this processor lacks it.
-const PixelLoops* PixelLoopsAt(PixelLevel level);
+const PixelLoops* PixelLoopsAt(CpuLevel level);
