@@ -133,6 +133,10 @@ public:
         return m_inputDevice != nullptr ? &m_gameInput : nullptr;
     }
 
+    // The next frame is drawn anew, for a change of the picture that no
+    // state, console or GUI tells of (framework/README.md).
+    void RequestRedraw() { m_redrawAsked = true; }
+
     // Ends the main loop after the current pass, with the exit code.
     void RequestShutdown(int exitCode);
     bool IsShutdownRequested() const { return m_shutdownRequested; }
@@ -190,8 +194,10 @@ protected:
     void DeliverPending();
     void TakeScreenshotOnRequest();
     // BeginFrame, Render, the console, EndFrame, Present; nothing when the
-    // renderer skips the frame.
+    // renderer skips the frame. A still screen is only presented again.
     void DrawFrame();
+    // Whether anything may have changed the picture since it was drawn.
+    bool TakeRedraw();
     // Announces the shutdown, pops every state and releases the runtime
     // assets, the devices and their libraries, the assets, then the window.
     void ShutDown();
@@ -338,6 +344,9 @@ private:
     CConsole m_console{m_dispatcher, m_consoleLog};
     bool m_shutdownRequested = false;
     bool m_shutDownDone = false;
+    // Something reached the game since the last frame drawn (a window
+    // message, an event) or RequestRedraw asked.
+    bool m_redrawAsked = true;
 
     HMENU m_menu = nullptr;
     HINSTANCE m_instance = nullptr;
