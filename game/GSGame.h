@@ -10,15 +10,22 @@
 // earned on earlier days. Each day is a new GSGame.
 //
 // The member functions are spread over files by topic: GSGame.cpp (the
-// day, the frame, the drawing), PartFlow.cpp (parts and belts),
-// Breakdowns.cpp (breakdowns and repair), PlayerControl.cpp (keys, jump,
-// view).
+// day, the frame), GSGameDrawing.cpp (the drawing),
+// PartFlow.cpp (parts and belts), Breakdowns.cpp (breakdowns and repair),
+// PlayerControl.cpp (keys, jump, view).
 
 #include "framework/AppState.h"
 #include "game/ConveyorPaths.h"
 #include "game/FloorHost.h"
 #include "game/GameObject.h"
 #include "game/HeartPart.h"
+
+// A position or an offset in pixels.
+struct PixelPoint
+{
+    int x = 0;
+    int y = 0;
+};
 
 class GSGame : public CAppState
 {
@@ -60,6 +67,7 @@ public:
     int Achieved() const { return m_achieved; }
     float ShiftTimeLeft() const { return m_shiftTimeLeft; }
     float Elapsed() const { return m_elapsed; }
+    // The view offset after the frame's last object step.
     int ViewX() const { return m_sx; }
     int ViewY() const { return m_sy; }
     float BreakdownClock() const { return m_breakdownClock; }
@@ -67,6 +75,15 @@ public:
     // The object index of the machine being repaired, or NoObject.
     int MachineUnderRepair() const { return m_machineUnderRepair; }
     const HeartRecipe& TargetRecipe() const { return m_target; }
+
+    // Where the player is drawn, in floor pixels: between where it stood
+    // before the last object step and where it stands now, by the share of
+    // a step that the frame has run past that step. The objects move 50
+    // times a second while frames follow the display; drawn at their steps
+    // they would stand still in some frames and jump in others.
+    PixelPoint DrawnPlayerPosition() const;
+    // The view offset that keeps the drawn player centred.
+    PixelPoint DrawnViewOffset() const;
 
     // Building the day.
     void BuildFloor();
@@ -78,8 +95,10 @@ public:
     void UpdateParts(float frameSeconds);
     // The sprayer's colour on the part when its spray stop is over.
     void ApplySpray(CHeartPart& part, const PathSegment& segment);
-    // One belt, in world pixels, animated by the state's elapsed time.
-    void DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward);
+    // One belt, in world pixels plus the view offset (sx, sy), animated by
+    // the state's elapsed time.
+    void DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward, int sx,
+                      int sy);
 
     // Breakdowns and repair (Breakdowns.cpp).
     // Every 25 - 1.5 x level seconds, minus up to 1.98 s at random, a
@@ -97,6 +116,7 @@ public:
     void ControlPlayer();
     // The view offset keeps the player centred within the floor's edges.
     void FollowPlayer();
+    static PixelPoint ViewOffsetFor(int playerX, int playerY);
 
 private:
     GSGame(const GSGame& other) = default;
@@ -112,6 +132,10 @@ private:
     int MachineFacingPlayer() const;
     void RestoreMachine(CGameObject& machine);
     void EndDay();
+    // The fixed steps of every object that the frame's time allows.
+    void StepObjects(float dt);
+
+    // Drawing (GSGameDrawing.cpp).
     void DrawHud(IRenderDevice& renderer);
 
     IFloorHost* m_host;
@@ -131,4 +155,9 @@ private:
     float m_repairTime = 0.0f;
     int m_machineUnderRepair = NoObject;
     float m_breakdownClock = 0.0f;
+
+    // For the drawing alone; nothing of it changes the play, so a digest of
+    // the play leaves it out: the player where it stood before the last
+    // object step.
+    PixelPoint m_playerBeforeStep;
 };

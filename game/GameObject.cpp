@@ -192,8 +192,11 @@ void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host)
 
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy)
 {
-    int x = obj.x + sx;
-    int y = obj.y + sy;
+    DrawObjectAt(obj, renderer, obj.x + sx, obj.y + sy);
+}
+
+void DrawObjectAt(const CGameObject& obj, IRenderDevice& renderer, int x, int y)
+{
     switch (obj.type)
     {
     case OT_PLAYER:

@@ -131,3 +131,5 @@ void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host);
 
 // Draws obj at its position plus the view offset (sx, sy).
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy);
+// Draws obj as if it stood at (x, y) on the screen.
+void DrawObjectAt(const CGameObject& obj, IRenderDevice& renderer, int x, int y);
