@@ -6,6 +6,8 @@
 
 #include "platform/KeyCodes.h"
 
+#include <algorithm>
+
 CAppState* GSGame::Clone() const
 {
     return new GSGame(*this);
@@ -91,6 +93,7 @@ void GSGame::UpdateFrame(float dt)
     UpdateParts(dt);
     StepObjects(dt);
     FollowPlayer();
+    m_repairFlash = std::max(0.0f, m_repairFlash - dt);
 }
 
 void GSGame::StepObjects(float dt)

@@ -32,6 +32,9 @@ class GSGame : public CAppState
 public:
     // The fixed step of the floor objects, apart from the framework's tick.
     static constexpr float ObjectStep = 0.02f;
+    // How long a repair takes, and how long the machine flashes when it is done.
+    static constexpr float RepairSeconds = 2.0f;
+    static constexpr float RepairFlashSeconds = 0.3f;
 
     // The floor makes its sounds and runs its animations through the host,
     // which must outlive the state.
@@ -55,6 +58,10 @@ public:
     // The machines in machine order: spawner 1, spawner 2, sprayer 1,
     // sprayer 2, combiner, packer.
     CGameObject& Machine(int order)
+    {
+        return m_objects[static_cast<std::size_t>(m_machines[order])];
+    }
+    const CGameObject& Machine(int order) const
     {
         return m_objects[static_cast<std::size_t>(m_machines[order])];
     }
@@ -137,6 +144,12 @@ private:
 
     // Drawing (GSGameDrawing.cpp).
     void DrawHud(IRenderDevice& renderer);
+    // A bar over the machine under repair that fills as the repair runs,
+    // and the flash of one just done.
+    void DrawRepairProgress(IRenderDevice& renderer, PixelPoint view);
+    // An arrow at the edge of the view towards each broken machine whose
+    // badge is not in view.
+    void DrawBrokenMachineArrows(IRenderDevice& renderer, PixelPoint view);
 
     IFloorHost* m_host;
     PartList m_parts;
@@ -158,6 +171,8 @@ private:
 
     // For the drawing alone; nothing of it changes the play, so a digest of
     // the play leaves it out: the player where it stood before the last
-    // object step.
+    // object step, and the flash over the machine repaired last.
     PixelPoint m_playerBeforeStep;
+    float m_repairFlash = 0.0f;
+    int m_flashedMachine = NoObject;
 };

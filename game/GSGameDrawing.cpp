@@ -1,5 +1,6 @@
 // The day on the screen: the floor with the player and the view between
-// their last two steps, and the heads-up texts.
+// their last two steps, the repair's progress, arrows to broken machines
+// out of view, and the heads-up texts.
 
 #include "game/GSGame.h"
 
@@ -18,9 +19,34 @@ constexpr float BackScaleX = 2.5078125f;
 constexpr float BackScaleY = 1.8828125f;
 constexpr std::uint32_t BackTint = 0xFF404080;
 
+constexpr int ViewWidth = 640;
+constexpr int ViewHeight = 480;
+// Arrows keep clear of the heads-up texts along the top and the bottom.
+constexpr float ArrowMarginX = 16.0f;
+constexpr float ArrowMarginY = 36.0f;
+
+// The repair bar, centred over the machine's top edge.
+constexpr int BarWidth = 64;
+constexpr int BarHeight = 8;
+constexpr int BarAbove = 10;
+
 std::string Format(const char* pattern, int value)
 {
     return (CTextFormat(pattern) % static_cast<std::int32_t>(value)).Str();
+}
+
+// A framed bar over the machine drawn at (x, y) on the screen, filled by
+// the share.
+void DrawBar(IRenderDevice& renderer, int x, int y, float share, std::uint32_t fill)
+{
+    int left = x + (MachineWidth - BarWidth) / 2;
+    int top = y - BarAbove;
+    int inner = BarWidth - 2;
+    renderer.FillRect(left, top, BarWidth, BarHeight, OutlineDark);
+    renderer.FillRect(left + 1, top + 1, inner, BarHeight - 2, ShadowDark);
+    int filled = static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * inner));
+    if (filled > 0)
+        renderer.FillRect(left + 1, top + 1, filled, BarHeight - 2, fill);
 }
 } // namespace
 
@@ -57,7 +83,49 @@ void GSGame::Render(IRenderDevice* renderer)
         else
             DrawObject(m_objects[i], *renderer, view.x, view.y);
     }
+    DrawRepairProgress(*renderer, view);
+    DrawBrokenMachineArrows(*renderer, view);
     DrawHud(*renderer);
+}
+
+void GSGame::DrawRepairProgress(IRenderDevice& renderer, PixelPoint view)
+{
+    if (m_machineUnderRepair != NoObject)
+    {
+        const CGameObject& machine = m_objects[static_cast<std::size_t>(m_machineUnderRepair)];
+        DrawBar(renderer, machine.x + view.x, machine.y + view.y,
+                1.0f - m_repairTime / RepairSeconds, SignalGreen);
+    }
+    if (m_repairFlash <= 0.0f || m_flashedMachine == NoObject)
+        return;
+    const CGameObject& machine = m_objects[static_cast<std::size_t>(m_flashedMachine)];
+    int x = machine.x + view.x;
+    int y = machine.y + view.y;
+    // A white flash over the hull that fades, and the bar full.
+    auto alpha = static_cast<std::uint32_t>(160.0f * m_repairFlash / RepairFlashSeconds);
+    renderer.FillRect(x, y, MachineWidth, MachineHeight, (alpha << 24) | 0x00FFFFFF);
+    DrawBar(renderer, x, y, 1.0f, HighlightWhite);
+}
+
+void GSGame::DrawBrokenMachineArrows(IRenderDevice& renderer, PixelPoint view)
+{
+    for (int order = 0; order < MachineCount; ++order)
+    {
+        const CGameObject& machine = Machine(order);
+        if (!machine.broken)
+            continue;
+        int left = machine.x + view.x + BadgeOffset;
+        int top = machine.y + view.y + BadgeOffset;
+        if (left >= 0 && top >= 0 && left + BadgeSize <= ViewWidth && top + BadgeSize <= ViewHeight)
+            continue;
+        // The arrow stands where the edge of the view is nearest to the
+        // badge and points at it.
+        float badgeX = static_cast<float>(left) + BadgeSize / 2.0f;
+        float badgeY = static_cast<float>(top) + BadgeSize / 2.0f;
+        float x = std::clamp(badgeX, ArrowMarginX, ViewWidth - ArrowMarginX);
+        float y = std::clamp(badgeY, ArrowMarginY, ViewHeight - ArrowMarginY);
+        DrawArrowhead(renderer, x, y, badgeX - x, badgeY - y, BadgeRed);
+    }
 }
 
 void GSGame::DrawHud(IRenderDevice& renderer)

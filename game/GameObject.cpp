@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int MachineWidth = 128;
-constexpr int MachineHeight = 80;
 constexpr int PlatformHeight = 5;
 constexpr int FloorWidth = 1024;
 constexpr int FloorHeight = 1280;
@@ -214,7 +212,7 @@ void DrawObjectAt(const CGameObject& obj, IRenderDevice& renderer, int x, int y)
     default:
         DrawNamedSection(renderer, x, y, "Machine.Hull");
         if (obj.broken)
-            DrawNamedSection(renderer, x + 8, y + 8, "Repair.Icon");
+            DrawNamedSection(renderer, x + BadgeOffset, y + BadgeOffset, "Repair.Icon");
         break;
     }
 }
