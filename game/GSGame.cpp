@@ -17,11 +17,13 @@ void GSGame::Init()
 {
     BuildFloor();
     StartDay();
+    m_hadFocus = GameApp().IsActive();
 }
 
 void GSGame::Exit()
 {
-    if (m_machineUnderRepair != NoObject)
+    // A paused repair has stopped its sound already.
+    if (m_machineUnderRepair != NoObject && !m_paused)
         m_host->StopSound("Repair");
 }
 
@@ -77,6 +79,8 @@ void GSGame::UpdateFrame(float dt)
     // well, its outcome is asked for after the menu and wins.
     if (GameApp().WasKeyPressed(DIK_ESCAPE))
         RequestStateChange("GSMenu");
+    if (UpdatePause())
+        return;
     m_elapsed += dt;
     UpdateBreakdownSchedule(dt, GetIntParam(*this, "Level"));
     if (StepTowards(m_shiftTimeLeft, 0.0f, -dt))
@@ -106,6 +110,34 @@ void GSGame::StepObjects(float dt)
             StepObject(object, *this, m_objects, m_parts, ObjectStep);
         m_stepAccumulator -= ObjectStep;
     }
+}
+
+bool GSGame::UpdatePause()
+{
+    // The frame in which the window loses the focus is the last before the
+    // main loop sleeps; the day is found paused on coming back.
+    bool focus = GameApp().IsActive();
+    bool lostFocus = m_hadFocus && !focus;
+    m_hadFocus = focus;
+    bool pauseKey = GameApp().WasKeyPressed(DIK_P);
+    if (!lostFocus && !pauseKey)
+        return m_paused;
+    SetPaused(lostFocus || !m_paused);
+    return true;
+}
+
+void GSGame::SetPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    // The repair waits with the day, and so does its sound.
+    if (m_machineUnderRepair == NoObject)
+        return;
+    if (paused)
+        m_host->StopSound("Repair");
+    else
+        m_host->LoopSound("Repair");
 }
 
 void GSGame::EndDay()

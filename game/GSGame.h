@@ -10,7 +10,7 @@
 // earned on earlier days. Each day is a new GSGame.
 //
 // The member functions are spread over files by topic: GSGame.cpp (the
-// day, the frame), GSGameDrawing.cpp (the drawing),
+// day, the frame, the pause), GSGameDrawing.cpp (the drawing),
 // PartFlow.cpp (parts and belts), Breakdowns.cpp (breakdowns and repair),
 // PlayerControl.cpp (keys, jump, view).
 
@@ -82,6 +82,7 @@ public:
     // The object index of the machine being repaired, or NoObject.
     int MachineUnderRepair() const { return m_machineUnderRepair; }
     const HeartRecipe& TargetRecipe() const { return m_target; }
+    bool IsPaused() const { return m_paused; }
 
     // Where the player is drawn, in floor pixels: between where it stood
     // before the last object step and where it stands now, by the share of
@@ -139,6 +140,10 @@ private:
     int MachineFacingPlayer() const;
     void RestoreMachine(CGameObject& machine);
     void EndDay();
+    // P and the window's focus; true when the frame is no time of the day:
+    // while paused, and in the frames that pause it and that go on.
+    bool UpdatePause();
+    void SetPaused(bool paused);
     // The fixed steps of every object that the frame's time allows.
     void StepObjects(float dt);
 
@@ -150,6 +155,7 @@ private:
     // An arrow at the edge of the view towards each broken machine whose
     // badge is not in view.
     void DrawBrokenMachineArrows(IRenderDevice& renderer, PixelPoint view);
+    void DrawPauseScreen(IRenderDevice& renderer);
 
     IFloorHost* m_host;
     PartList m_parts;
@@ -169,8 +175,13 @@ private:
     int m_machineUnderRepair = NoObject;
     float m_breakdownClock = 0.0f;
 
-    // For the drawing alone; nothing of it changes the play, so a digest of
-    // the play leaves it out: the player where it stood before the last
+    // Not the play itself: a paused day changes none of the fields above,
+    // and nothing below changes what they become, so a digest of the play
+    // leaves these out.
+    bool m_paused = false;
+    // The window had the focus in the last frame: losing it pauses.
+    bool m_hadFocus = false;
+    // For the drawing alone: the player where it stood before the last
     // object step, and the flash over the machine repaired last.
     PixelPoint m_playerBeforeStep;
     float m_repairFlash = 0.0f;

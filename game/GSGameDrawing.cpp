@@ -1,6 +1,6 @@
 // The day on the screen: the floor with the player and the view between
 // their last two steps, the repair's progress, arrows to broken machines
-// out of view, and the heads-up texts.
+// out of view, the heads-up texts and the pause.
 
 #include "game/GSGame.h"
 
@@ -29,6 +29,7 @@ constexpr float ArrowMarginY = 36.0f;
 constexpr int BarWidth = 64;
 constexpr int BarHeight = 8;
 constexpr int BarAbove = 10;
+constexpr std::uint32_t PauseVeil = 0xB0101020;
 
 std::string Format(const char* pattern, int value)
 {
@@ -85,7 +86,11 @@ void GSGame::Render(IRenderDevice* renderer)
     }
     DrawRepairProgress(*renderer, view);
     DrawBrokenMachineArrows(*renderer, view);
+    if (m_paused)
+        renderer->FillRect(0, 0, ViewWidth, ViewHeight, PauseVeil);
     DrawHud(*renderer);
+    if (m_paused)
+        DrawPauseScreen(*renderer);
 }
 
 void GSGame::DrawRepairProgress(IRenderDevice& renderer, PixelPoint view)
@@ -143,4 +148,11 @@ void GSGame::DrawHud(IRenderDevice& renderer)
          static_cast<std::int32_t>(seconds % 60))
             .Str();
     renderer.DrawTextCentered(font, 320, 7, shiftEnd, TextWhite);
+}
+
+void GSGame::DrawPauseScreen(IRenderDevice& renderer)
+{
+    int font = GameFont();
+    renderer.DrawTextCentered(font, 320, 212, "PAUSED", TextWhite);
+    renderer.DrawTextCentered(font, 320, 244, "Press P to go on, Escape to give up", TextWhite);
 }
