@@ -81,6 +81,6 @@ void DrawArrowhead(IRenderDevice& renderer, float x, float y, float dirX, float 
         return;
     float dx = dirX / norm;
     float dy = dirY / norm;
-    FillArrowhead(renderer, x, y, dx, dy, 18.0f, 9.0f, OutlineDark);
-    FillArrowhead(renderer, x, y, dx, dy, 11.0f, 5.5f, argb);
+    FillArrowhead(renderer, x, y, dx, dy, 22.0f, 11.0f, OutlineDark);
+    FillArrowhead(renderer, x, y, dx, dy, 15.0f, 7.5f, argb);
 }

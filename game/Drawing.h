@@ -27,6 +27,6 @@ void DrawAnimationFrame(IRenderDevice& renderer, int x, int y, const AnimationPo
 // The handle of the game's font "TIG" (0 while the renderer has none).
 int GameFont();
 // An arrowhead in argb with a dark rim, its middle at (x, y), pointing the
-// way of (dirX, dirY) (any length but 0); about 18 pixels long.
+// way of (dirX, dirY) (any length but 0); 22 pixels long.
 void DrawArrowhead(IRenderDevice& renderer, float x, float y, float dirX, float dirY,
                    std::uint32_t argb);

@@ -23,13 +23,17 @@ constexpr int ViewWidth = 640;
 constexpr int ViewHeight = 480;
 // Arrows keep clear of the heads-up texts along the top and the bottom.
 constexpr float ArrowMarginX = 16.0f;
-constexpr float ArrowMarginY = 36.0f;
+constexpr float ArrowMarginY = 40.0f;
 
 // The repair bar, centred over the machine's top edge.
 constexpr int BarWidth = 64;
 constexpr int BarHeight = 8;
 constexpr int BarAbove = 10;
-constexpr std::uint32_t PauseVeil = 0xB0101020;
+constexpr std::uint32_t PauseVeil = 0xC0101020;
+// The pause's texts stand on a panel of their own, legible over anything.
+constexpr int PanelWidth = 320;
+constexpr int PanelHeight = 80;
+constexpr int PanelTop = 196;
 
 std::string Format(const char* pattern, int value)
 {
@@ -152,6 +156,9 @@ void GSGame::DrawHud(IRenderDevice& renderer)
 
 void GSGame::DrawPauseScreen(IRenderDevice& renderer)
 {
+    int left = (ViewWidth - PanelWidth) / 2;
+    renderer.FillRect(left, PanelTop, PanelWidth, PanelHeight, OutlineDark);
+    renderer.FillRect(left + 2, PanelTop + 2, PanelWidth - 4, PanelHeight - 4, ShadowDark);
     int font = GameFont();
     renderer.DrawTextCentered(font, 320, 212, "PAUSED", TextWhite);
     renderer.DrawTextCentered(font, 320, 244, "Press P to go on, Escape to give up", TextWhite);

@@ -430,7 +430,7 @@ struct ExpectedArrow
 void ExpectArrows(const RecordingRenderer& renderer, const std::vector<ExpectedArrow>& arrows,
                   bool checkDirections)
 {
-    const float reach = 13.0f;
+    const float reach = 16.0f;
     std::vector<FilledRect> red = RectsOf(renderer, BadgeRed);
     for (const FilledRect& rect : red)
     {
@@ -498,8 +498,8 @@ TEST(Breakdowns, AnArrowAtTheEdgeOfTheViewPointsAtEachBrokenMachineOutOfView)
                  {
                      {"spawner 2", 624, 84, 825, 84},
                      {"sprayer 2", 624, 357, 787, 357},
-                     {"combiner", 484, 444, 484, 559},
-                     {"packer", 216, 444, 216, 933},
+                     {"combiner", 484, 440, 484, 559},
+                     {"packer", 216, 440, 216, 933},
                  },
                  true);
 
@@ -512,11 +512,11 @@ TEST(Breakdowns, AnArrowAtTheEdgeOfTheViewPointsAtEachBrokenMachineOutOfView)
     ASSERT_EQ(day->DrawnViewOffset().x, 0);
     ExpectArrows(game.renderer,
                  {
-                     {"spawner 1", 109, 36, 109, -716},
-                     {"sprayer 1", 159, 36, 159, -559},
-                     {"combiner", 484, 36, 484, -241},
-                     {"sprayer 2", 624, 36, 787, -443},
-                     {"spawner 2", 624, 36, 825, -716},
+                     {"spawner 1", 109, 40, 109, -716},
+                     {"sprayer 1", 159, 40, 159, -559},
+                     {"combiner", 484, 40, 484, -241},
+                     {"sprayer 2", 624, 40, 787, -443},
+                     {"spawner 2", 624, 40, 825, -716},
                  },
                  false);
 }
