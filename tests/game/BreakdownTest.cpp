@@ -4,6 +4,7 @@
 #include "game/Drawing.h"
 #include "game/GSGame.h"
 #include "game/StateParams.h"
+#include "tests/game/DayHelpers.h"
 #include "tests/game/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -318,10 +319,7 @@ TEST(Repair, LeavingTheDayDuringARepairStopsItsSound)
 {
     GameHarness game;
     GSGame* day = StartDay(game);
-    game.Frames(3);
-    day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(DIK_LCONTROL);
-    game.Frame();
+    BeginRepairAtSpawner1(game, *day);
     ASSERT_TRUE(game.sound.IsLooping("Repair"));
     game.input.Tap(DIK_ESCAPE);
     game.Frame();
@@ -354,10 +352,7 @@ TEST(Repair, ABarOverTheMachineFillsAsTheRepairRunsAndFlashesWhenItIsDone)
 {
     GameHarness game;
     GSGame* day = StartDay(game);
-    game.Frames(3);
-    day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(DIK_LCONTROL);
-    game.Frame();
+    BeginRepairAtSpawner1(game, *day);
     ASSERT_EQ(day->MachineUnderRepair(), Spawner1Index);
 
     // Spawner 1 stands at (89, 64) in the first view: the bar's frame is

@@ -2,6 +2,7 @@
 // parts and objects stand still until P; Escape gives it up.
 
 #include "game/GSGame.h"
+#include "tests/game/DayHelpers.h"
 #include "tests/game/FloorBot.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PlayDescription.h"
@@ -120,10 +121,7 @@ TEST(Pause, EscapeGivesUpAPausedDayAndItsRepair)
 {
     GameHarness game;
     GSGame* day = StartDay(game);
-    game.Frames(3);
-    day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(DIK_LCONTROL);
-    game.Frame();
+    BeginRepairAtSpawner1(game, *day);
     ASSERT_TRUE(game.sound.IsLooping("Repair"));
 
     game.PressKey(DIK_P);
