@@ -29,8 +29,10 @@ constexpr float ArrowMarginY = 40.0f;
 constexpr int BarWidth = 64;
 constexpr int BarHeight = 8;
 constexpr int BarAbove = 10;
+
+// The pause dims the day and puts its texts on a panel of their own,
+// legible over anything.
 constexpr std::uint32_t PauseVeil = 0xC0101020;
-// The pause's texts stand on a panel of their own, legible over anything.
 constexpr int PanelWidth = 320;
 constexpr int PanelHeight = 80;
 constexpr int PanelTop = 196;
