@@ -339,9 +339,35 @@ TEST(GameOver, TheHeartBreaksAfterThreeSecondsAndFallsApartAfterFour)
     }
 }
 
+TEST(GameOver, TellsTheHeartsNeededAndMadeAndTheKeyToGoOn)
+{
+    GameHarness game;
+    game.UseDefaultBindings();
+    CAppState* over = MakeState("GSGameOver");
+    SetIntParam(*over, "Goal", 6);
+    SetIntParam(*over, "Achieved", 2);
+    game.Start(over);
+    game.Frame();
+    const DrawnText* reason = game.renderer.FindText("Needed 6, made 2");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->y, 335);
+    EXPECT_EQ(reason->x, 320);
+    EXPECT_GT(reason->y, game.renderer.FindText("GAME OVER")->y);
+    const DrawnText* prompt = game.renderer.FindText("Press Ctrl to continue");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->y, 380);
+
+    // Shown from the menu's G, there is no day to tell of.
+    game.app.ChangeState(MakeState("GSGameOver"));
+    game.Frame();
+    for (const DrawnText& text : game.renderer.Texts())
+        EXPECT_EQ(text.text.find("Needed"), std::string::npos) << text.text;
+    EXPECT_TRUE(game.renderer.HasText("Press Ctrl to continue"));
+}
+
 TEST(GameOver, AnyOfItsKeysReturnsToTheMenuAtOnce)
 {
-    for (int key : {DIK_ESCAPE, DIK_UP, DIK_LCONTROL})
+    for (int key : {DIK_ESCAPE, DIK_UP, DIK_LCONTROL, DIK_RETURN, DIK_SPACE})
     {
         GameHarness game;
         game.UseDefaultBindings();
