@@ -41,6 +41,11 @@ bool IsKeyEntry(int entry)
     return entry >= GSOptions::EntryLeftKey && entry <= GSOptions::EntryActionKey;
 }
 
+bool IsVolumeEntry(int entry)
+{
+    return entry == GSOptions::EntrySoundVolume || entry == GSOptions::EntryMusicVolume;
+}
+
 int ActionOf(int entry)
 {
     return entry - GSOptions::EntryLeftKey;
@@ -90,10 +95,19 @@ void GSOptions::Init()
 {
     m_selection = EntryExit;
     m_waitingForKey = false;
+    m_pointer.Attach(GameApp().Input());
+}
+
+void GSOptions::Exit()
+{
+    m_pointer.Detach();
 }
 
 void GSOptions::UpdateFrame(float)
 {
+    // Asked every frame: a click made while waiting for a key is that key,
+    // not a choice to act on once the wait is over.
+    const MenuPointerInput pointer = m_pointer.Take(Lines());
     if (AnyKeyPressed({DIK_ESCAPE}))
     {
         if (m_waitingForKey)
@@ -107,11 +121,15 @@ void GSOptions::UpdateFrame(float)
         TakeBinding();
         return;
     }
+    if (pointer.pointed >= 0)
+        m_selection = pointer.pointed;
     if (AnyKeyPressed(MenuKeys::Up))
         m_selection = (m_selection + EntryCount - 1) % EntryCount;
     if (AnyKeyPressed(MenuKeys::Down))
         m_selection = (m_selection + 1) % EntryCount;
-    if (ChoosePressed())
+    if (pointer.clicked >= 0)
+        m_selection = pointer.clicked;
+    if (ChoosePressed() || pointer.clicked >= 0)
     {
         Choose();
         if (m_waitingForKey)
@@ -122,6 +140,17 @@ void GSOptions::UpdateFrame(float)
         Adjust(-1);
     if (AnyKeyPressed({DIK_RIGHT}) || app.WasActionPressed(BIND_RIGHT))
         Adjust(+1);
+    TurnVolume(pointer);
+}
+
+void GSOptions::TurnVolume(const MenuPointerInput& pointer)
+{
+    if (pointer.wheel == 0 || !IsVolumeEntry(pointer.wheelLine))
+        return;
+    m_selection = pointer.wheelLine;
+    const int direction = pointer.wheel > 0 ? +1 : -1;
+    for (int notch = 0; notch != pointer.wheel; notch += direction)
+        Adjust(direction);
 }
 
 void GSOptions::TakeBinding()
@@ -182,6 +211,14 @@ std::string GSOptions::EntryText(int entry) const
     std::string name =
         input != nullptr ? input->GetBindingName(app.Settings().GetBinding(ActionOf(entry))) : "";
     return (CTextFormat(texts.bound) % name).Str();
+}
+
+std::vector<MenuLine> GSOptions::Lines() const
+{
+    std::vector<MenuLine> lines;
+    for (int entry = 0; entry < EntryCount; ++entry)
+        lines.push_back({EntryY[entry], EntryText(entry)});
+    return lines;
 }
 
 void GSOptions::Render(IRenderDevice* renderer)
