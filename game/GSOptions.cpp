@@ -22,18 +22,24 @@ constexpr std::uint32_t UnselectedColour = 0xFF808080;
 
 constexpr int EntryY[GSOptions::EntryCount] = {50, 80, 110, 140, 170, 200, 230, 410};
 
+// Below the key entries, between them and "Exit".
+constexpr int FirstNoteY = 280;
+constexpr int NoteSpacing = 20;
+
 struct KeyEntryTexts
 {
     const char* bound;
     const char* waiting;
+    // The action's name in the notes of a rebind.
+    const char* name;
 };
 
 // Entries 3 to 6, for the actions 0 to 3.
 constexpr KeyEntryTexts KeyTexts[] = {
-    {"Left Key: %1%", "Left Key: Press Key"},
-    {"Right Key: %1%", "Right Key: Press Key"},
-    {"Jump Key: %1%", "Jump Key: Press Key"},
-    {"Action Key: %1%", "Action: Press Key"},
+    {"Left Key: %1%", "Left Key: Press Key", "Left Key"},
+    {"Right Key: %1%", "Right Key: Press Key", "Right Key"},
+    {"Jump Key: %1%", "Jump Key: Press Key", "Jump Key"},
+    {"Action Key: %1%", "Action: Press Key", "Action Key"},
 };
 
 bool IsKeyEntry(int entry)
@@ -159,11 +165,23 @@ void GSOptions::TakeBinding()
     if (input == nullptr)
         return;
     int code = input->GetPressedBinding();
-    if (code == 0 || !input->AcceptBinding(code))
+    if (code == 0)
         return;
-    GameApp().Settings().AssignBinding(ActionOf(m_selection), code);
+    if (!input->AcceptBinding(code))
+    {
+        m_refusedKey = input->GetBindingName(code);
+        return;
+    }
+    CAppSettings& settings = GameApp().Settings();
+    const int action = ActionOf(m_selection);
+    const int previous = settings.GetBinding(action);
+    const int swapped = settings.AssignBinding(action, code);
     m_waitingForKey = false;
     input->ConfirmBinding(code);
+    m_rebindNotes = {std::string(KeyTexts[action].name) + " set to " + input->GetBindingName(code)};
+    if (swapped >= 0)
+        m_rebindNotes.push_back(std::string(KeyTexts[swapped].name) + " set to " +
+                                input->GetBindingName(previous));
 }
 
 void GSOptions::Choose()
@@ -171,7 +189,11 @@ void GSOptions::Choose()
     if (m_selection == EntryWindowMode)
         ToggleWindowMode();
     else if (IsKeyEntry(m_selection))
+    {
         m_waitingForKey = true;
+        m_rebindNotes.clear();
+        m_refusedKey.clear();
+    }
     else if (m_selection == EntryExit)
         RequestStateChange("GSMenu");
 }
@@ -228,4 +250,32 @@ void GSOptions::Render(IRenderDevice* renderer)
     for (int entry = 0; entry < EntryCount; ++entry)
         renderer->DrawTextCentered(font, 320, EntryY[entry], EntryText(entry),
                                    entry == m_selection ? TextWhite : UnselectedColour);
+    DrawWindowMode(*renderer, font);
+    DrawNotes(*renderer, font);
+}
+
+void GSOptions::DrawWindowMode(IRenderDevice& renderer, int font)
+{
+    const char* mode = renderer.IsFullscreen() ? "(fullscreen)" : "(windowed)";
+    renderer.DrawTextLeft(font, RightOfCentredText(EntryText(EntryWindowMode)),
+                          EntryY[EntryWindowMode], mode,
+                          m_selection == EntryWindowMode ? TextWhite : UnselectedColour);
+}
+
+void GSOptions::DrawNotes(IRenderDevice& renderer, int font)
+{
+    if (m_waitingForKey)
+    {
+        renderer.DrawTextCentered(font, 320, FirstNoteY, "Press a key...", TextWhite);
+        const std::string hint =
+            m_refusedKey.empty() ? "Escape cancels" : m_refusedKey + " cannot be chosen";
+        renderer.DrawTextCentered(font, 320, FirstNoteY + NoteSpacing, hint, UnselectedColour);
+        return;
+    }
+    int y = FirstNoteY;
+    for (const std::string& note : m_rebindNotes)
+    {
+        renderer.DrawTextCentered(font, 320, y, note, TextWhite);
+        y += NoteSpacing;
+    }
 }

@@ -6,8 +6,11 @@
 // Escape cancels the wait, and a second Escape leaves the screen. Changes
 // go into the settings record and are saved at exit.
 //
-// The mouse selects the entry it points at, a click chooses it, and the
-// wheel over a volume turns it up or down.
+// Beside the window entry stands the mode the game is in. While a key entry
+// waits, "Press a key..." says so below the entries; once a key is taken the
+// same place tells which key each changed action has now. The mouse selects
+// the entry it points at, a click chooses it, and the wheel over a volume
+// turns it up or down.
 
 #include "framework/AppState.h"
 #include "game/MenuPointer.h"
@@ -54,8 +57,14 @@ private:
     void TurnVolume(const MenuPointerInput& pointer);
     std::string EntryText(int entry) const;
     std::vector<MenuLine> Lines() const;
+    void DrawWindowMode(IRenderDevice& renderer, int font);
+    void DrawNotes(IRenderDevice& renderer, int font);
 
     int m_selection = EntryExit;
     bool m_waitingForKey = false;
     CMenuPointer m_pointer;
+    // What the last rebind changed ("Left Key set to A"), until the next.
+    std::vector<std::string> m_rebindNotes;
+    // The key the device last turned down during this wait, or empty.
+    std::string m_refusedKey;
 };

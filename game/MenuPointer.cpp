@@ -45,6 +45,11 @@ int MenuLineAt(const std::vector<MenuLine>& lines, MenuPoint point)
     return -1;
 }
 
+int RightOfCentredText(const std::string& text)
+{
+    return CentreX + TextWidth(text) / 2 + Margin;
+}
+
 CMenuPointer::CMenuPointer(const CMenuPointer& other)
     : CMessageReceiver(other), m_position(other.m_position), m_positionKnown(other.m_positionKnown),
       m_buttons(other.m_buttons)

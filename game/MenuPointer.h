@@ -33,6 +33,9 @@ struct MenuLine
 // around the text, so that neighbouring rows meet without overlapping.
 int MenuLineAt(const std::vector<MenuLine>& lines, MenuPoint point);
 
+// The left edge of the text just right of the line's centred text.
+int RightOfCentredText(const std::string& text);
+
 // Lines are indices into the lines asked about; -1 is none.
 struct MenuPointerInput
 {

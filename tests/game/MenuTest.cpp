@@ -233,22 +233,33 @@ TEST(Options, AKeyEntryWaitsForTheNextKey)
     game.PressKey(DIK_RETURN);
     ASSERT_TRUE(options->IsWaitingForKey());
     EXPECT_EQ(ColourOf(game, "Left Key: Press Key"), 0xFFFFFFFFu);
+    const DrawnText* prompt = game.renderer.FindText("Press a key...");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->y, 280);
+    EXPECT_EQ(prompt->colour, 0xFFFFFFFFu);
+    EXPECT_TRUE(game.renderer.HasText("Escape cancels"));
 
-    // A refused binding keeps it waiting; the next one is taken.
+    // A refused binding keeps it waiting and is named; the next one is taken.
     game.input.Refuse(ScriptedInput::BindingBase + DIK_Z);
     game.PressKey(DIK_Z);
     EXPECT_TRUE(options->IsWaitingForKey());
+    EXPECT_TRUE(game.renderer.HasText("Press a key..."));
+    EXPECT_TRUE(game.renderer.HasText("Key 44 cannot be chosen"));
     game.PressKey(DIK_A);
     EXPECT_FALSE(options->IsWaitingForKey());
     EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + DIK_A);
     EXPECT_EQ(game.input.Confirmed(), std::vector<int>{ScriptedInput::BindingBase + DIK_A});
     EXPECT_TRUE(game.renderer.HasText("Left Key: Key 30"));
+    EXPECT_FALSE(game.renderer.HasText("Press a key..."));
+    EXPECT_EQ(game.renderer.FindText("Left Key set to Key 30")->y, 280);
 
     // The action key's entry has its own words while waiting.
     SelectOption(game, GSOptions::EntryActionKey - GSOptions::EntryLeftKey - 1);
     ASSERT_EQ(options->GetSelection(), GSOptions::EntryActionKey);
     game.PressKey(DIK_SPACE);
     EXPECT_TRUE(game.renderer.HasText("Action: Press Key"));
+    EXPECT_FALSE(game.renderer.HasText("Key 44 cannot be chosen"));
+    EXPECT_FALSE(game.renderer.HasText("Left Key set to Key 30"));
 
     // Escape ends the wait and keeps the screen; a second Escape leaves it.
     game.PressKey(DIK_ESCAPE);
@@ -276,6 +287,9 @@ TEST(Options, AKeyAnotherActionHasSwapsTheTwoBindings)
     EXPECT_TRUE(game.renderer.HasText("Right Key: Left"));
     EXPECT_TRUE(game.renderer.HasText("Jump Key: Up"));
     EXPECT_TRUE(game.renderer.HasText("Action Key: Ctrl"));
+    // Both changes are told below the entries.
+    EXPECT_EQ(game.renderer.FindText("Right Key set to Left")->y, 280);
+    EXPECT_EQ(game.renderer.FindText("Left Key set to Right")->y, 300);
 }
 
 TEST(Options, UpNeverStartsARebind)
@@ -290,6 +304,30 @@ TEST(Options, UpNeverStartsARebind)
         EXPECT_EQ(options->GetSelection(), expected);
         EXPECT_FALSE(options->IsWaitingForKey()) << expected;
     }
+}
+
+TEST(Options, TheWindowModeTheGameIsInStandsBesideItsEntry)
+{
+    GameHarness game;
+    ShowOptions(game);
+    game.Frame();
+    // Right of the entry's 26 characters, 8 pixels each, centred on 320.
+    const DrawnText* mode = game.renderer.FindText("(windowed)");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->x, 320 + 104 + 12);
+    EXPECT_EQ(mode->y, 50);
+    EXPECT_EQ(mode->align, 'L');
+    EXPECT_EQ(mode->colour, 0xFF808080u);
+
+    SelectOption(game, GSOptions::EntryWindowMode);
+    game.PressKey(DIK_RETURN);
+    EXPECT_FALSE(game.renderer.HasText("(windowed)"));
+    EXPECT_EQ(ColourOf(game, "(fullscreen)"), 0xFFFFFFFFu);
+    EXPECT_EQ(game.renderer.FindText("Toggle windowed/fullscreen")->x, 320);
+    // However the mode changed (Alt+Enter), the options show it as it is.
+    game.renderer.ToggleFullscreen();
+    game.Frame();
+    EXPECT_TRUE(game.renderer.HasText("(windowed)"));
 }
 
 TEST(Options, WindowModeTogglesByChoosingAndBySideways)
