@@ -38,31 +38,25 @@ void RemoveQuietly(const std::string& path)
     fs::remove(path, ignored);
 }
 
-enum class FileRead
-{
-    Missing,
-    Read,
-    Unreadable,
-};
-
 // Up to limit bytes from the start of the file; size is the whole file's.
-FileRead ReadFileStart(const std::string& path, unsigned limit, ByteBuffer& data,
-                       std::uint64_t& size)
+// Missing only when there is no file.
+SettingsFileState ReadFileStart(const std::string& path, unsigned limit, ByteBuffer& data,
+                                std::uint64_t& size)
 {
     CFileStream file;
     if (!file.Open(path.c_str(), OPEN_READ_SHARED))
     {
         if (!MightExist(path))
-            return FileRead::Missing;
+            return SettingsFileState::Missing;
         LogWarning("%s cannot be opened; it will not be overwritten at exit", path.c_str());
-        return FileRead::Unreadable;
+        return SettingsFileState::Unreadable;
     }
     size = file.GetSize();
     data = ByteBuffer(static_cast<unsigned>(std::min<std::uint64_t>(size, limit)));
     const unsigned got = data.IsEmpty() ? 0 : file.ReadBlock(data.GetData(), data.GetSize());
     file.Close();
     data.Truncate(got);
-    return FileRead::Read;
+    return SettingsFileState::Read;
 }
 
 // Writes the bytes beside path and renames them over it; what names the
@@ -114,11 +108,9 @@ SettingsFileState ReadSettingsFile(const std::string& path, CAppSettings& settin
     settings.Reset();
     ByteBuffer data;
     std::uint64_t size = 0;
-    const FileRead read = ReadFileStart(path, MaxSettingsBytes, data, size);
-    if (read == FileRead::Unreadable)
-        return SettingsFileState::Unreadable;
-    if (read == FileRead::Missing)
-        return SettingsFileState::Missing;
+    const SettingsFileState state = ReadFileStart(path, MaxSettingsBytes, data, size);
+    if (state != SettingsFileState::Read)
+        return state;
     if (size > MaxSettingsBytes)
         LogWarning("%s holds %llu bytes; only the first %u are read", path.c_str(),
                    static_cast<unsigned long long>(size), MaxSettingsBytes);
@@ -143,11 +135,15 @@ WindowModeFileState ReadWindowModeFile(const std::string& path)
 {
     ByteBuffer data;
     std::uint64_t size = 0;
-    const FileRead read = ReadFileStart(path, MaxWindowModeBytes, data, size);
-    if (read == FileRead::Unreadable)
-        return WindowModeFileState::Unreadable;
-    if (read == FileRead::Missing)
+    switch (ReadFileStart(path, MaxWindowModeBytes, data, size))
+    {
+    case SettingsFileState::Missing:
         return WindowModeFileState::Missing;
+    case SettingsFileState::Unreadable:
+        return WindowModeFileState::Unreadable;
+    case SettingsFileState::Read:
+        break;
+    }
     const std::string text = size <= MaxWindowModeBytes ? TrimmedText(data) : std::string();
     if (text == WindowLine)
         return WindowModeFileState::Window;

@@ -88,7 +88,7 @@ TEST(Results, HeartsAreCountedIntoMoneyEveryHalfSecond)
 
 TEST(Results, AKeyCountsTheRestAndStartsTheNextDay)
 {
-    for (int key : {DIK_LCONTROL, DIK_ESCAPE})
+    for (int key : {DIK_LCONTROL, DIK_ESCAPE, DIK_RETURN, DIK_SPACE, DIK_NUMPADENTER})
     {
         GameHarness game;
         ShowResults(game, 0, 3, 3, 0);
@@ -102,20 +102,8 @@ TEST(Results, AKeyCountsTheRestAndStartsTheNextDay)
     }
 }
 
-TEST(Results, ReturnAndSpaceGoOnAsTheActionKeyDoes)
+TEST(Results, ReturnAndSpaceStartTheEndingAndLeaveIt)
 {
-    for (int key : {DIK_RETURN, DIK_SPACE, DIK_NUMPADENTER})
-    {
-        GameHarness game;
-        ShowResults(game, 0, 3, 3, 0);
-        game.Frame(0.5f);
-        game.input.Tap(key);
-        game.Frame(Eighth);
-        ASSERT_EQ(game.TopName(), "GSGame") << key;
-        EXPECT_EQ(game.Top()->GetParam("Money"), "530") << key;
-    }
-
-    // On the fifth day they start the ending, and from it return to the menu.
     GameHarness game;
     GSDone* done = ShowResults(game, 4, 5, 5, 2000);
     game.PressKey(DIK_RETURN);
