@@ -17,9 +17,6 @@ namespace
 // settings.dat is 50 bytes long. What lies further on is never read as
 // settings, and a file of gigabytes must cost no more than this.
 constexpr unsigned MaxSettingsBytes = 64 * 1024;
-// display.cfg is one short line; anything longer is not ours.
-constexpr unsigned MaxWindowModeBytes = 64;
-
 constexpr const char WindowLine[] = "mode=window";
 constexpr const char FullscreenLine[] = "mode=fullscreen";
 
@@ -135,7 +132,7 @@ WindowModeFileState ReadWindowModeFile(const std::string& path)
 {
     ByteBuffer data;
     std::uint64_t size = 0;
-    switch (ReadFileStart(path, MaxWindowModeBytes, data, size))
+    switch (ReadFileStart(path, MaxWindowModeFileBytes, data, size))
     {
     case SettingsFileState::Missing:
         return WindowModeFileState::Missing;
@@ -144,7 +141,7 @@ WindowModeFileState ReadWindowModeFile(const std::string& path)
     case SettingsFileState::Read:
         break;
     }
-    const std::string text = size <= MaxWindowModeBytes ? TrimmedText(data) : std::string();
+    const std::string text = size <= MaxWindowModeFileBytes ? TrimmedText(data) : std::string();
     if (text == WindowLine)
         return WindowModeFileState::Window;
     if (text == FullscreenLine)

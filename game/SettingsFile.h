@@ -24,7 +24,8 @@ bool WriteSettingsFile(const std::string& path, const CAppSettings& settings);
 
 // "display.cfg" holds one line, "mode=window" or "mode=fullscreen": the
 // window mode the player last chose. It is ours and stays out of
-// settings.dat, whose 50 bytes other programs may know.
+// settings.dat, whose 50 bytes other programs may know. A longer file than
+// MaxWindowModeFileBytes is not ours, whatever it starts with.
 enum class WindowModeFileState
 {
     Missing,    // the player never chose
@@ -33,6 +34,8 @@ enum class WindowModeFileState
     Damaged,    // anything else (logged): as if the player never chose
     Unreadable, // there, but it cannot be opened: it must not be overwritten
 };
+
+constexpr unsigned MaxWindowModeFileBytes = 64;
 
 WindowModeFileState ReadWindowModeFile(const std::string& path);
 // Replaces the file as WriteSettingsFile does.
