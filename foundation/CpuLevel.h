@@ -11,6 +11,8 @@
 // GetCpuLevel() with the level. No ifunc or target_clones: Windows' PE format
 // has no ifunc, and this code is built for Windows as well.
 
+#include "platform/Export.h"
+
 enum class CpuLevel
 {
     Sse2,   // the x86-64 baseline; on other processors plain C++ only
@@ -19,21 +21,21 @@ enum class CpuLevel
 };
 
 // The level of this process's loops.
-CpuLevel GetCpuLevel();
+KORVEX_API CpuLevel GetCpuLevel();
 // The highest level the processor and the system support.
-CpuLevel GetProcessorCpuLevel();
+KORVEX_API CpuLevel GetProcessorCpuLevel();
 // Whether loops may use the byte permutes of AVX-512 VBMI: at level Avx512
 // only, and where the processor has them (not every AVX-512 processor does).
-bool CpuHasAvx512Vbmi();
+KORVEX_API bool CpuHasAvx512Vbmi();
 
 // "sse2", "avx2", "avx512": the names KORVEX_ISA takes.
-const char* GetCpuLevelName(CpuLevel level);
+KORVEX_API const char* GetCpuLevelName(CpuLevel level);
 // The level of a name (lower case, as above); false for any other text.
-bool ParseCpuLevel(const char* name, CpuLevel& level);
+KORVEX_API bool ParseCpuLevel(const char* name, CpuLevel& level);
 // The level for a processor of level `processor` when KORVEX_ISA holds
 // `asked` (null when unset): the lower of the two. `valid` says whether the
 // text named a level; a text that names none leaves the processor's level.
-CpuLevel ChooseCpuLevel(CpuLevel processor, const char* asked, bool& valid);
+KORVEX_API CpuLevel ChooseCpuLevel(CpuLevel processor, const char* asked, bool& valid);
 
 constexpr const char* CpuLevelVariable = "KORVEX_ISA";
 
