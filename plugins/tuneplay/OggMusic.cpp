@@ -114,7 +114,11 @@ bool COggMusic::Open(const std::string& path, std::string& error)
 bool COggMusic::Play(bool loop)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_track == nullptr || ov_pcm_seek(&m_track->vorbis, 0) != 0)
+    // A piece still at its start needs no seek: seeking sets the decoder up
+    // at once, on the game's thread (at start-up, before the first frame),
+    // where the first decode sets it up on the output's.
+    if (m_track == nullptr ||
+        (ov_pcm_tell(&m_track->vorbis) != 0 && ov_pcm_seek(&m_track->vorbis, 0) != 0))
         return false;
     m_track->converter.Clear();
     m_track->decodedSinceStart = false;
