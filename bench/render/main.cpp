@@ -17,6 +17,8 @@
 #include "imaging/ImageData.h"
 #include "imaging/ImageLoader.h"
 #include "plugins/gfxplain/raster/Blitter.h"
+#include "plugins/gfxplain/raster/PlainImage.h"
+#include "plugins/gfxshared/DrawList.h"
 #include "plugins/gfxshared/GlyphFont.h"
 #include "plugins/gfxshared/ImageFiles.h"
 #include "xml/XML.h"
@@ -43,7 +45,7 @@ const std::string ProgramFolder = KORVEX_PROGRAM_DIR;
 struct Picture
 {
     std::unique_ptr<ImageData> pixels;
-    std::unique_ptr<CRasterImage> raster;
+    std::unique_ptr<CPlainImage> plain;
     SDL_Texture* texture = nullptr;
 };
 
@@ -151,7 +153,7 @@ private:
         bench::Require(picture.texture != nullptr, SDL_GetError());
         SDL_UpdateTexture(picture.texture, nullptr, pixels->GetData(), pixels->GetPitch());
         SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-        picture.raster = std::make_unique<CRasterImage>(*pixels);
+        picture.plain = std::make_unique<CPlainImage>(*pixels);
         picture.pixels = std::move(pixels);
         return picture;
     }
@@ -244,7 +246,8 @@ SDL_Rect Rect(const SDL_FRect& area)
     return clipped;
 }
 
-// Ours: the plain renderer's own drawing into its own frame.
+// Ours: the plain renderer's own drawing into its own frame, from a draw
+// list recorded as the renderer records it (the game clears the frame first).
 class PlainFrame
 {
 public:
@@ -256,16 +259,16 @@ public:
     void Draw(const std::vector<Piece>& pieces)
     {
         const SDL_Rect all{0, 0, Width, Height};
-        m_blitter.StartFrame();
-        m_blitter.Fill(all, 0xFF000000);
+        m_list.Clear();
+        m_list.Fill(all, all, 0xFF000000);
         for (const Piece& piece : pieces)
         {
             if (piece.picture == nullptr)
-                m_blitter.Fill(Rect(piece.target), piece.tint);
+                m_list.Fill(all, Rect(piece.target), piece.tint);
             else
-                m_blitter.Blit(all, *piece.picture->raster, piece.source, piece.target, piece.tint);
+                m_list.Blit(all, *piece.picture->plain, piece.source, piece.target, piece.tint);
         }
-        m_blitter.FinishFrame();
+        m_blitter.DrawFrame(m_list);
     }
 
     void Blit(const CRasterImage& image, const SDL_Rect& source, int x, int y)
@@ -276,6 +279,7 @@ public:
 
 private:
     std::vector<std::uint16_t> m_pixels;
+    CDrawList m_list;
     CBlitter m_blitter;
 };
 
@@ -372,7 +376,7 @@ void CompareKeyed(const GameArt& art, SDL_Surface* target, int rounds)
                     for (int n = 0; n < Count; ++n)
                     {
                         const SDL_Point at = SpritePlace(n, section.rect);
-                        plain.Blit(*section.picture->raster, section.rect, at.x, at.y);
+                        plain.Blit(section.picture->plain->Pixels(), section.rect, at.x, at.y);
                     }
                 },
                 [&]

@@ -1,24 +1,9 @@
 #include "plugins/gfxplain/PlainRenderDevice.h"
 
+#include "plugins/gfxplain/raster/PlainImage.h"
+
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
-
-namespace
-{
-// An image as the blitter draws it, encoded once when it is made.
-class CPlainImage : public CFrameImage
-{
-public:
-    explicit CPlainImage(const ImageData& argb)
-        : CFrameImage(argb.GetWidth(), argb.GetHeight()), m_pixels(argb)
-    {
-    }
-    const CRasterImage& Pixels() const { return m_pixels; }
-
-private:
-    CRasterImage m_pixels;
-};
-} // namespace
 
 CPlainRenderDevice::CPlainRenderDevice() : CFrameRenderDevice("gfxplain") {}
 
@@ -57,24 +42,7 @@ void CPlainRenderDevice::StopBackend()
 
 void CPlainRenderDevice::DrawFrame(const CDrawList& list)
 {
-    // Most frames begin by filling the whole frame; the rest begin from black.
-    const std::vector<DrawCommand>& commands = list.Commands();
-    const bool covered = !commands.empty() && commands.front().kind == DrawCommand::Kind::Fill &&
-                         (commands.front().argb >> 24) == 255 &&
-                         commands.front().area.w == m_frame.width &&
-                         commands.front().area.h == m_frame.height;
-    if (!covered)
-        std::fill(m_pixels.begin(), m_pixels.end(), 0);
-    m_blitter.StartFrame();
-    for (const DrawCommand& command : list.Commands())
-    {
-        if (command.kind == DrawCommand::Kind::Fill)
-            m_blitter.Fill(command.area, command.argb);
-        else
-            m_blitter.Blit(command.clip, static_cast<const CPlainImage*>(command.image)->Pixels(),
-                           command.source, command.target, command.argb);
-    }
-    m_blitter.FinishFrame();
+    m_blitter.DrawFrame(list);
 }
 
 bool CPlainRenderDevice::ShowFrame()

@@ -6,6 +6,8 @@
 #include "plugins/gfxplain/raster/Blitter.h"
 #include "plugins/gfxplain/raster/Frame565.h"
 #include "plugins/gfxplain/raster/Pixel565.h"
+#include "plugins/gfxplain/raster/PlainImage.h"
+#include "plugins/gfxshared/DrawList.h"
 
 #include "imaging/ImageData.h"
 
@@ -316,6 +318,55 @@ TEST_P(PlainDrawing, TargetsOutOfAllProportionDrawOnlyInsideTheClip)
                 ASSERT_TRUE(!outside || pixels[y * FrameWidth + x] == 0x1234)
                     << "(" << x << ", " << y << ") for a target at " << target.x;
             }
+    }
+}
+
+// A whole frame from a draw list, as the renderer draws it: what a later
+// opaque piece covers entirely is left out, which must never show.
+TEST_P(PlainDrawing, AListAsEveryPieceInTurnFromBlack)
+{
+    ImageData solid;
+    ASSERT_TRUE(solid.CreateData(8, 8, IF_A8R8G8B8));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const std::uint32_t pixel =
+                0xFF000000u | static_cast<std::uint32_t>(x * 30 << 8 | y * 30);
+            std::memcpy(solid.GetPixelAddress(x, y), &pixel, sizeof pixel);
+        }
+    const ImageData sheet = SpriteSheet(64, 48, 9);
+    const CPlainImage opaque(solid), sprites(sheet);
+    const SDL_Rect all{0, 0, FrameWidth, FrameHeight};
+    const struct
+    {
+        const CPlainImage& image;
+        const ImageData& pixels;
+        SDL_FRect cover;
+        std::uint32_t tint;
+        const char* what;
+    } cases[] = {
+        {opaque, solid, {-1, -1, 162, 122}, 0xFF808080, "an opaque image over the whole frame"},
+        {opaque, solid, {0, 0, 160, 119}, 0xFFFFFFFF, "one row short of the frame"},
+        {opaque, solid, {-1, -1, 162, 122}, 0xF0FFFFFF, "over the whole frame, not quite opaque"},
+        {sprites, sheet, {-1, -1, 162, 122}, 0xFFFFFFFF, "an image with holes over the frame"},
+    };
+    for (const auto& c : cases)
+    {
+        CDrawList list;
+        Reference expected;
+        list.Fill(all, {10, 10, 50, 50}, 0xFF00FF00);
+        expected.Fill({10, 10, 50, 50}, 0xFF00FF00);
+        list.Blit(all, sprites, {0, 0, 64, 48}, {20, 20, 64, 48}, 0xFFFFFFFF);
+        expected.Blit(all, sheet, {0, 0, 64, 48}, {20, 20, 64, 48}, 0xFFFFFFFF);
+        list.Blit(all, c.image, {0, 0, 8, 8}, c.cover, c.tint);
+        expected.Blit(all, c.pixels, {0, 0, 8, 8}, c.cover, c.tint);
+        list.Blit(all, sprites, {3, 3, 30, 30}, {100, 60, 30, 30}, 0xFFFFFFFF);
+        expected.Blit(all, sheet, {3, 3, 30, 30}, {100, 60, 30, 30}, 0xFFFFFFFF);
+        std::vector<std::uint16_t> pixels(FrameWidth * FrameHeight, 0x1234);
+        CBlitter blitter(*m_loops);
+        blitter.SetFrame({pixels.data(), FrameWidth, FrameHeight, FrameWidth});
+        blitter.DrawFrame(list);
+        EXPECT_EQ(Compare(pixels, expected.Pixels()), "same") << c.what;
     }
 }
 

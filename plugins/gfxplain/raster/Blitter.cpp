@@ -1,6 +1,7 @@
 #include "plugins/gfxplain/raster/Blitter.h"
 
 #include "plugins/gfxplain/raster/Pixel565.h"
+#include "plugins/gfxplain/raster/PlainImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,48 @@ bool CBlitter::PieceKey::operator==(const PieceKey& other) const
     return image == other.image && SameRect(source, other.source) && target.x == other.target.x &&
            target.y == other.target.y && target.w == other.target.w && target.h == other.target.h &&
            tint == other.tint && SameRect(clip, other.clip);
+}
+
+void CBlitter::DrawFrame(const CDrawList& list)
+{
+    const std::vector<DrawCommand>& commands = list.Commands();
+    std::size_t first = commands.size();
+    while (first > 0 && !CoversFrame(commands[first - 1]))
+        --first;
+    StartFrame();
+    if (first == 0)
+        Fill({0, 0, m_frame.width, m_frame.height}, 0xFF000000);
+    else
+        --first;
+    for (std::size_t i = first; i < commands.size(); ++i)
+    {
+        const DrawCommand& command = commands[i];
+        if (command.kind == DrawCommand::Kind::Fill)
+            Fill(command.area, command.argb);
+        else
+            Blit(command.clip, static_cast<const CPlainImage*>(command.image)->Pixels(),
+                 command.source, command.target, command.argb);
+    }
+    FinishFrame();
+}
+
+bool CBlitter::CoversFrame(const DrawCommand& command)
+{
+    const SDL_Rect frame{0, 0, m_frame.width, m_frame.height};
+    if ((command.argb >> 24) != 255)
+        return false;
+    if (command.kind == DrawCommand::Kind::Fill)
+        return SameRect(command.area, frame);
+    // Its target reaches every pixel's centre, and every pixel it samples is opaque.
+    int x0, x1, y0, y1;
+    const SDL_FRect& target = command.target;
+    CoveredPixels(target.x, target.x + target.w, 0, frame.w, x0, x1);
+    CoveredPixels(target.y, target.y + target.h, 0, frame.h, y0, y1);
+    return SameRect(command.clip, frame) && x0 == 0 && x1 == frame.w && y0 == 0 && y1 == frame.h &&
+           static_cast<const CPlainImage*>(command.image)
+               ->Pixels()
+               .RunsOf(command.source, m_runs)
+               .opaque;
 }
 
 void CBlitter::StartFrame()

@@ -16,6 +16,7 @@
 #include "plugins/gfxplain/raster/Frame565.h"
 #include "plugins/gfxplain/raster/PixelLoops.h"
 #include "plugins/gfxplain/raster/RasterImage.h"
+#include "plugins/gfxshared/DrawList.h"
 
 #include <SDL.h>
 
@@ -31,8 +32,13 @@ public:
     explicit CBlitter(const PixelLoops& loops = ChosenPixelLoops()) : m_loops(loops) {}
 
     void SetFrame(const Frame565& frame) { m_frame = frame; }
-    // Around each frame's drawing: what was kept for the frame before and
-    // not drawn again goes at FinishFrame.
+    // The frame drawn from a list whose images are CPlainImage: from black,
+    // or from the last command that covers the whole frame with opaque
+    // pixels (the game's clear, the play state's background), as nothing
+    // before it would show.
+    void DrawFrame(const CDrawList& list);
+    // Around each frame's drawing (DrawFrame does both): what was kept for
+    // the frame before and not drawn again goes at FinishFrame.
     void StartFrame();
     void FinishFrame();
     // Lets every kept copy go.
@@ -70,6 +76,7 @@ private:
         std::int64_t rowPosition, rowStep; // 16.16, rows of the section
     };
 
+    bool CoversFrame(const DrawCommand& command);
     std::uint16_t* FrameAt(int x, int y) const
     {
         return m_frame.pixels + static_cast<std::ptrdiff_t>(y) * m_frame.stride + x;

@@ -114,4 +114,8 @@ void CRasterImage::Encode(const SDL_Rect& piece, Runs& runs) const
         }
     }
     runs.rowStart[piece.h] = static_cast<std::uint32_t>(runs.spans.size());
+    runs.opaque =
+        runs.spans.size() == static_cast<std::size_t>(piece.h) &&
+        std::all_of(runs.spans.begin(), runs.spans.end(),
+                    [&](const Span& span) { return span.opaque && span.count == piece.w; });
 }

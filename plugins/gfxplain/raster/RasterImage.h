@@ -46,6 +46,7 @@ public:
         // The opaque spans' pixels as R5G6B5, one after the other: a sprite
         // is read from one short block, as it was encoded.
         std::vector<std::uint16_t> packed;
+        bool opaque = false; // every pixel of the piece is opaque
     };
 
     CRasterImage() = default;
