@@ -35,7 +35,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,27 +144,22 @@ public:
     long long StartedNs() const { return m_started; }
 
     // Seconds of CPU the process used so far, all its threads, or its main
-    // thread alone.
+    // thread alone: the scheduler's own nanoseconds (schedstat), as an idle
+    // program's clock ticks (10 ms) are too coarse for its tenths of a per cent.
     double CpuSeconds(bool mainThreadOnly = false) const
     {
-        const std::string pid = std::to_string(m_pid);
-        std::ifstream stat(mainThreadOnly ? "/proc/" + pid + "/task/" + pid + "/stat"
-                                          : "/proc/" + pid + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        long long user = 0, system = 0;
-        for (int i = 3; fields >> field; ++i)
+        const fs::path tasks = "/proc/" + std::to_string(m_pid) + "/task";
+        long long nanoseconds = 0;
+        std::error_code error;
+        for (const fs::directory_entry& task : fs::directory_iterator(tasks, error))
         {
-            if (i == 14)
-                user = std::atoll(field.c_str());
-            if (i == 15)
-            {
-                system = std::atoll(field.c_str());
-                break;
-            }
+            if (mainThreadOnly && task.path().filename() != std::to_string(m_pid))
+                continue;
+            long long onCpu = 0;
+            std::ifstream(task.path() / "schedstat") >> onCpu;
+            nanoseconds += onCpu;
         }
-        return static_cast<double>(user + system) / sysconf(_SC_CLK_TCK);
+        return nanoseconds / 1e9;
     }
 
     // Ends the program as closing its window would (SIGTERM), and gives the
