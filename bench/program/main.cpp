@@ -269,6 +269,23 @@ StartUp MeasureStartUp(const Setup& setup, int run, const std::string& display =
     return {(menu.at - game.StartedNs()) / 1e6, menu.processCpu / 1e6};
 }
 
+// The peer's first frame on SDL's accelerated renderer, under X, from
+// starting the process: the least any program on SDL's GL renderer takes.
+StartUp MeasurePeerFrame(const Setup& setup, int run, const std::string& display)
+{
+    const std::string frames = (setup.folder / ("peer" + std::to_string(run) + ".frames")).string();
+    fs::remove(frames);
+    Child peer({KORVEX_SDL_PEER, "frame"},
+               {"LD_PRELOAD=" + setup.probe, "KORVEX_PROBE_OUT=" + frames, "SDL_VIDEODRIVER=x11",
+                "DISPLAY=" + display},
+               "/dev/null");
+    bench::Require(WaitFor([&] { return !ReadFrames(frames).empty(); }, 30s),
+                   "the SDL peer showed no frame");
+    peer.Stop();
+    const Shown first = ReadFrames(frames).front();
+    return {(first.at - peer.StartedNs()) / 1e6, first.processCpu / 1e6};
+}
+
 // An Xvfb of our own, on the first free display from :70, without key repeat.
 class XServer
 {
@@ -333,7 +350,8 @@ void RequireMusic(const std::string& log)
 // wakes 60 times a second, under the same X server.
 double IdlePeerCpu(const XServer& x)
 {
-    Child peer({KORVEX_IDLE_PEER}, {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"}, "/dev/null");
+    Child peer({KORVEX_SDL_PEER, "idle"}, {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"},
+               "/dev/null");
     std::this_thread::sleep_for(3s);
     const double start = peer.CpuSeconds();
     std::this_thread::sleep_for(10s);
@@ -426,14 +444,31 @@ struct StartUps
     }
 };
 
-void PrintStartUp(const std::string& what, const StartUps& runs, double goalMs)
+std::string StartUpFigure(const StartUps& runs)
+{
+    return Spread(runs.wallMs, "%.0f ms") + ", of which processor time " +
+           Spread(runs.cpuMs, "%.0f ms");
+}
+
+// With a peer, a missed goal that the peer misses as well is said to be below
+// what SDL itself takes here.
+void PrintStartUp(const std::string& what, const StartUps& runs, double goalMs,
+                  const StartUps* peer = nullptr)
 {
     char goal[32];
     std::snprintf(goal, sizeof goal, "≤ %.0f ms", goalMs);
-    bench::PrintPlainRow(what,
-                         Spread(runs.wallMs, "%.0f ms") + ", of which processor time " +
-                             Spread(runs.cpuMs, "%.0f ms"),
-                         goal, TimeGoal(Median(runs.wallMs), Median(runs.cpuMs), goalMs));
+    std::string figure = StartUpFigure(runs),
+                status = TimeGoal(Median(runs.wallMs), Median(runs.cpuMs), goalMs);
+    if (peer != nullptr)
+    {
+        figure += " (an SDL program that shows one frame on SDL's accelerated renderer and "
+                  "nothing else: " +
+                  StartUpFigure(*peer) + ")";
+        if (Median(runs.wallMs) > goalMs && Median(peer->wallMs) > goalMs)
+            status = "**not met**: SDL's GL renderer on Mesa alone takes longer here (the "
+                     "peer), above all loading Mesa's libraries and making its context";
+    }
+    bench::PrintPlainRow(what, figure, goal, status);
 }
 } // namespace
 
@@ -449,11 +484,12 @@ int main(int argc, char** argv)
     XServer x;
     bench::Require(x.Running(), "cannot start Xvfb");
     // Headless and under X in turns, so that both meet the same load.
-    StartUps headless, underX;
+    StartUps headless, underX, peerFrame;
     for (int run = 0; run < rounds; ++run)
     {
         headless.Add(MeasureStartUp(setup, run));
         underX.Add(MeasureStartUp(setup, run, x.Display()));
+        peerFrame.Add(MeasurePeerFrame(setup, run, x.Display()));
     }
     Session plain, accelerated;
     double peerIdle = 0;
@@ -484,7 +520,8 @@ int main(int argc, char** argv)
             "defaults.");
     std::printf("| what | figure | goal | |\n|---|---|---|---|\n");
     PrintStartUp("start-up to the first menu frame, plain renderer, headless", headless, 50);
-    PrintStartUp("start-up to the first menu frame, accelerated renderer, Xvfb", underX, 100);
+    PrintStartUp("start-up to the first menu frame, accelerated renderer, Xvfb", underX, 100,
+                 &peerFrame);
     if (!startUpOnly)
         for (const auto& [label, s] :
              {std::pair<const char*, const Session&>{"plain", plain},
