@@ -541,13 +541,13 @@ int main(int argc, char** argv)
             bench::PrintPlainRow("CPU in play, " + renderer,
                                  Figure("%.1f %% of one core", s.playCpu), "-", "");
             bench::PrintPlainRow(
-                "longest frame in a minute of play, " + renderer,
-                Figure("%.1f ms", s.longestMs) + "; the most processor time of one frame " +
-                    Figure("%.1f ms", s.longestCpuMs) + ", frames over 16.7 ms of it " +
-                    Figure("%.0f", s.overGoalFrames) + " (frames shown " +
+                "frames over 16.7 ms of processor time in a minute of play, " + renderer,
+                Figure("%.0f", s.overGoalFrames) + "; the most processor time of one frame " +
+                    Figure("%.1f ms", s.longestCpuMs) + ", the longest frame on the clock " +
+                    Figure("%.1f ms", s.longestMs) + " (frames shown " +
                     Figure("%.1f", s.framesPerSecond) + " per second; longest gap " +
                     Figure("%.1f ms", s.longestGapMs) + ")",
-                "≤ 16.7 ms", TimeGoal(s.longestMs, s.longestCpuMs, 16.7));
+                "none", s.overGoalFrames == 0 ? "met" : "**not met**");
         }
     std::error_code ignored;
     fs::remove_all(setup.folder, ignored);
