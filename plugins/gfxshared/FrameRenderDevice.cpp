@@ -168,11 +168,16 @@ int CFrameRenderDevice::RefreshRate() const
     return mode.refresh_rate;
 }
 
+bool CFrameRenderDevice::IsHidden() const
+{
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 bool CFrameRenderDevice::BeginFrame()
 {
     if (!m_started)
         return false;
-    if ((SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0)
+    if (IsHidden())
     {
         m_pacer.Idle();
         return false;
@@ -197,6 +202,13 @@ void CFrameRenderDevice::Present(const RECT*, const RECT*)
 {
     if (!m_started)
         return;
+    // A still screen is presented without BeginFrame: a hidden window is
+    // shown nothing (some drivers block presenting to one) until it is back.
+    if (IsHidden())
+    {
+        m_pacer.Idle();
+        return;
+    }
     const bool waitedForVsync = TakeShow() && ShowFrame();
     m_pacer.FrameDone(waitedForVsync);
     if (waitedForVsync && m_pacer.IsVsyncIgnored())

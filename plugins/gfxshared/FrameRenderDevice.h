@@ -108,6 +108,8 @@ private:
     };
 
     static int SDLCALL WatchEvents(void* self, SDL_Event* event);
+    // Minimised or hidden: nothing is drawn or shown, and a frame costs a sleep.
+    bool IsHidden() const;
     void BuildAssets();
     void DestroyAssets();
     bool SetFullscreen(bool on);

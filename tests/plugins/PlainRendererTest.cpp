@@ -285,6 +285,43 @@ TEST_F(PlainRendererTest, AFrameLikeTheLastIsShownAgainOnlyWhenTheWindowNeedsIt)
     EXPECT_EQ(ShownAt(m_window.Sdl(), 300, 300), Blue) << "an exposed window was not repainted";
 }
 
+// A still screen: the program calls Present alone, and the renderer shows the
+// frame it holds wherever the window needs it, never into a hidden window.
+TEST_F(PlainRendererTest, AStillScreenIsPresentedAloneFromTheFrameItHolds)
+{
+    IRenderDevice& r = *m_renderer.Get();
+    SDL_Window* window = m_window.Sdl();
+    DrawMarkers(r);
+    ASSERT_TRUE(r.HoldsFrame());
+    const auto expose = [&]
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&exposed);
+        m_window.Pump();
+    };
+    expose();
+    r.Present(nullptr, nullptr);
+    EXPECT_EQ(ShownAt(window, 300, 300), Blue) << "the held frame, shown again";
+
+    SDL_HideWindow(window);
+    m_window.Pump();
+    expose();
+    r.Present(nullptr, nullptr);
+    EXPECT_EQ(ShownAt(window, 300, 300), White) << "nothing is shown into a hidden window";
+    SDL_ShowWindow(window);
+    m_window.Pump();
+    r.Present(nullptr, nullptr);
+    EXPECT_EQ(ShownAt(window, 300, 300), Blue) << "shown once the window is back";
+
+    r.ReleaseResources();
+    EXPECT_FALSE(r.HoldsFrame()) << "its images are gone: the frame must be drawn anew";
+}
+
 // A frame like the last one is still shown for the next few frames after the
 // window changed: a GL driver may take the new size of a mode change a frame
 // late, and the frame it showed first is then lost. The two renderers share
