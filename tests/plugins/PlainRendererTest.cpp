@@ -229,6 +229,17 @@ std::uint32_t ShownAt(SDL_Window* window, int x, int y)
     return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
 }
 
+// The window is exposed, as when another window stops covering it.
+void Expose(ShownWindow& window)
+{
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window.Sdl());
+    SDL_PushEvent(&exposed);
+    window.Pump();
+}
+
 void DrawMarkers(IRenderDevice& r)
 {
     ASSERT_TRUE(r.BeginFrame());
@@ -275,12 +286,7 @@ TEST_F(PlainRendererTest, AFrameLikeTheLastIsShownAgainOnlyWhenTheWindowNeedsIt)
     DrawMarkers(r);
     EXPECT_EQ(ShownAt(m_window.Sdl(), 300, 300), White) << "an unchanged frame was shown again";
 
-    SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = SDL_GetWindowID(m_window.Sdl());
-    SDL_PushEvent(&exposed);
-    m_window.Pump();
+    Expose(m_window);
     DrawMarkers(r);
     EXPECT_EQ(ShownAt(m_window.Sdl(), 300, 300), Blue) << "an exposed window was not repainted";
 }
@@ -297,12 +303,7 @@ TEST_F(PlainRendererTest, AStillScreenIsPresentedAloneFromTheFrameItHolds)
     {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-        SDL_Event exposed{};
-        exposed.type = SDL_WINDOWEVENT;
-        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-        exposed.window.windowID = SDL_GetWindowID(window);
-        SDL_PushEvent(&exposed);
-        m_window.Pump();
+        Expose(m_window);
     };
     expose();
     r.Present(nullptr, nullptr);
@@ -336,16 +337,7 @@ TEST_F(PlainRendererTest, AfterAModeChangeOrAnExposeTheNextFramesAreShownThoughN
         std::function<void()> make;
     } changes[] = {
         {"full screen", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
-        {"an expose",
-         [&]
-         {
-             SDL_Event exposed{};
-             exposed.type = SDL_WINDOWEVENT;
-             exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-             exposed.window.windowID = SDL_GetWindowID(window);
-             SDL_PushEvent(&exposed);
-             m_window.Pump();
-         }},
+        {"an expose", [&] { Expose(m_window); }},
         {"back to the window", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
     };
     // Whatever the window's size, its middle is inside the frame.
