@@ -31,6 +31,7 @@
 #include "framework/MessageDispatcher.h"
 #include "framework/StateStack.h"
 #include "framework/SubclassManager.h"
+#include "framework/recording/Session.h"
 
 #include "platform/KeyCodes.h"
 #include "platform/Window.h"
@@ -127,10 +128,15 @@ public:
     IMusicDevice* GetMusicDevice() const { return m_musicDevice.GetOrSilent(); }
     // The input device as the game sees it: nothing is pressed or held while
     // the console has the keys (see InputGate.h). Null without a device.
+    // While a session is recorded it notes the answers; a replay answers
+    // from the recording, device or not (recording/Session.h).
     IInputDevice* GetInputDevice() const
     {
-        return m_inputDevice != nullptr ? &m_gameInput : nullptr;
+        return SessionInputFor(m_inputDevice != nullptr ? &m_gameInput : nullptr);
     }
+    // What the game is to ask in place of a device (a test's own): the
+    // device itself unless a session is recorded or replayed.
+    IInputDevice* SessionInputFor(IInputDevice* device) const { return m_session.InputFor(device); }
 
     // Ends the main loop after the current pass, with the exit code.
     void RequestShutdown(int exitCode);
@@ -159,6 +165,9 @@ public:
     CLogger& GetLogger() { return m_logger; }
     CSubclassManager& GetSubclassManager() { return m_subclassManager; }
     CConsole& GetConsole() { return m_console; }
+    // The session recorded or replayed in this run, if any.
+    CSession& GetSession() { return m_session; }
+    const CSession& GetSession() const { return m_session; }
     AnimationTable& GetAnimationTable() { return m_animations; }
 
     // The application whose window is being created or runs; the framework
@@ -169,9 +178,10 @@ protected:
     using Clock = std::function<float()>;
 
     // The clock the main loop reads (GetAbsoluteTime unless replaced, for
-    // instance by a test that needs exact times).
+    // instance by a test that needs exact times); a replay's readings are
+    // the recording's.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
-    float Now() const { return m_clock ? m_clock() : GetAbsoluteTime(); }
+    float Now() const { return m_session.ReadClock(m_clock ? m_clock() : GetAbsoluteTime()); }
 
     // Pieces of Run, in the order a pass uses them.
     // Both clocks of the loop start at now.
@@ -241,6 +251,20 @@ private:
         CVexelApp2d& m_app;
     };
 
+    // What a replay asks of the application.
+    class CSessionHost : public ISessionHost
+    {
+    public:
+        explicit CSessionHost(CVexelApp2d& app) : m_app(app) {}
+        void RestartClocks() override { m_app.ResetClock(); }
+        void ToggleConsole() override { m_app.ToggleConsole(); }
+        bool IsConsoleOpen() const override { return m_app.IsConsoleOpen(); }
+        void EndRun(int exitCode) override { m_app.RequestShutdown(exitCode); }
+
+    private:
+        CVexelApp2d& m_app;
+    };
+
     static LRESULT FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // SIGINT, SIGTERM, SIGHUP: the first closes the window, the next ends
     // the process.
@@ -267,6 +291,8 @@ private:
     // service is removed.
     void ReleaseDevices();
     void Dispatch(int type, int param1 = 0);
+    // F11: opens or closes the console, and the GUI's input with it.
+    void ToggleConsole();
     void Invalidate();
     void DrawConsole();
     void PaintWindow();
@@ -335,6 +361,9 @@ private:
 
     // Holds the console's open flag, input line and font handle.
     CConsole m_console{m_dispatcher, m_consoleLog};
+    CSessionHost m_sessionHost{*this};
+    // Handed out and read by const accessors, as the input gate is.
+    mutable CSession m_session{m_dispatcher, m_sessionHost};
     bool m_shutdownRequested = false;
     bool m_shutDownDone = false;
 

@@ -26,14 +26,17 @@ int CVexelApp2d::Run()
         return 0;
     PaintSplash();
     ConsolePrint("VexelApp Korvex 1.0 InitInstance done");
+    m_session.WatchWindow(m_subclassManager);
     if (!InitInstance())
-        return m_exitCode;
+        return m_session.Finish(m_exitCode);
     ResetClock();
 
     while (m_window != nullptr)
     {
         bool checkShutdown = true;
-        if (m_active)
+        // A replay's window counts as active throughout: the focus it
+        // replays is the recording's.
+        if (m_active || m_session.IsReplaying())
             ActivePass();
         else
             checkShutdown = InactivePass();
@@ -47,7 +50,7 @@ int CVexelApp2d::Run()
     // A loop ended by a quit message from elsewhere skipped the shutdown
     // sequence; the devices still go before their libraries do.
     ReleaseDevices();
-    return m_exitCode;
+    return m_session.Finish(m_exitCode);
 }
 
 void CVexelApp2d::ResetClock()
@@ -59,6 +62,7 @@ void CVexelApp2d::ResetClock()
 
 void CVexelApp2d::ActivePass()
 {
+    m_session.BeginPass();
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
     {
@@ -86,15 +90,17 @@ void CVexelApp2d::ActivePass()
     RunFixedSteps(now, backlog);
     m_lastFrameTime = now;
 
-    if (m_inputDevice != nullptr)
-        m_gameInput.InputUpdate(elapsed);
+    if (IInputDevice* input = GetInputDevice())
+        input->InputUpdate(elapsed);
     TakeScreenshotOnRequest();
     m_stack.UpdateFrame(elapsed);
     UpdateFrame(elapsed);
     if (m_gui != nullptr)
         m_gui->UpdateGui(static_cast<int>(now * 1000.0f));
     DeliverPending();
-    DrawFrame();
+    if (m_session.ShouldDraw())
+        DrawFrame();
+    m_session.EndPass();
 }
 
 int CVexelApp2d::RunFixedSteps(float now, float backlog)
