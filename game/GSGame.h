@@ -60,6 +60,8 @@ public:
     int Achieved() const { return m_achieved; }
     float ShiftTimeLeft() const { return m_shiftTimeLeft; }
     float Elapsed() const { return m_elapsed; }
+    // Frame time not yet taken by the objects' fixed steps.
+    float StepAccumulator() const { return m_stepAccumulator; }
     int ViewX() const { return m_sx; }
     int ViewY() const { return m_sy; }
     float BreakdownClock() const { return m_breakdownClock; }

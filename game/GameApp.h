@@ -14,6 +14,8 @@
 #include "game/AppSettings.h"
 #include "game/FloorHost.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The devices the game talks to. A running game uses the plug-ins that the
@@ -41,9 +43,17 @@ public:
     // worked.
     bool OpenGameData(const std::string& assetProject, const std::string& saveFolder);
 
-    // The menu, the settings, the title music, the volumes, the random seed,
-    // then the framework's own start (animations and splines).
+    // The menu, the settings, the title music, the volumes, the random seed
+    // and the session, then the framework's own start (animations and
+    // splines). A replay plays with the recording's settings and seed and
+    // never writes the player's settings.
     bool InitInstance() override;
+    // The random seed to play with (--seed) instead of the clock's.
+    void ChooseSeed(std::uint32_t seed) { m_chosenSeed = seed; }
+    // Seeds the random numbers and starts the session that is recorded or
+    // replayed (GetSession): InitInstance does it, a test that drives the
+    // game without the main loop calls it itself.
+    void StartSession();
     // Pops every state and writes the settings, unless there was no input
     // device to bind keys with or the file on disk could not be read.
     void OnDestroy() override;
@@ -75,6 +85,8 @@ public:
     void StopSound(const std::string& name) override;
     AnimationPosition AnimationPos(const std::string& name) override;
     void AdvanceAnimation(AnimationPosition& position, float milliseconds) override;
+    // The session's simulation step, with the play state's digest.
+    void ObjectStepTaken(const GSGame& day) override;
 
     static constexpr const char* SettingsFileName = "settings.dat";
 
@@ -85,6 +97,7 @@ private:
     CAppSettings m_settings;
     GameDevices m_devices;
     bool m_saveSettings = false;
+    std::optional<std::uint32_t> m_chosenSeed;
 };
 
 // The application of the running game. Only valid while a CGameApp exists.
