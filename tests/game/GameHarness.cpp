@@ -13,6 +13,7 @@ GameHarness::GameHarness(Options options)
     devices.music = &music;
     devices.input = options.withInput ? &input : nullptr;
     app.UseDevices(devices);
+    app.GetSession().SetHost(m_sessionHost);
     // Whatever an earlier test left in the process-wide queue goes first.
     GetEventQueue()->ProcessEvents();
 }
@@ -59,6 +60,29 @@ void GameHarness::Frame(float dt)
         app.Render(&renderer);
         renderer.EndFrame();
     }
+}
+
+void GameHarness::StartSessionClock()
+{
+    m_lastReading = app.GetSession().ReadClock(m_clock);
+}
+
+float GameHarness::BeginSessionPass(float dt)
+{
+    CSession& session = app.GetSession();
+    session.BeginPass();
+    m_clock += dt;
+    // The main loop's arithmetic, so that a replay by the program itself
+    // hands the game the very same frame times.
+    const float now = session.ReadClock(m_clock);
+    const float elapsed = now - m_lastReading;
+    m_lastReading = now;
+    return elapsed;
+}
+
+void GameHarness::EndSessionPass()
+{
+    app.GetSession().EndPass();
 }
 
 void GameHarness::PressKey(int scanCode)
