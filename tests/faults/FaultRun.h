@@ -40,7 +40,8 @@ public:
     // MakeProgramFolder. Empty when it could not be made.
     std::string CopyOfProgramEntry(const std::string& name) const;
 
-    bool Start(const std::vector<std::string>& environment);
+    bool Start(const std::vector<std::string>& environment,
+               const std::vector<std::string>& arguments = {});
     // Waits until the output holds every text, false when the deadline
     // passes or the program ends first.
     bool WaitForOutput(const std::vector<std::string>& texts, Deadline deadline = StartDeadline);
