@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace
@@ -25,17 +26,22 @@ void CheckHeader(const SessionHeader& header)
 }
 
 // What a replay hands the loop and the game: readings that never go back
-// and never give a frame of more than MaxPassSeconds, digests of every
-// group at rising steps, truth values that are 0 or 1.
-void CheckPass(const PassRecord& pass, const SessionHeader& header, float& lastReading,
-               std::uint64_t& lastStep)
+// and never give a frame of more than MaxPassSeconds (the recording's first
+// reading, the loop's start, may be any time), digests of every group at
+// rising steps, truth values that are 0 or 1.
+void CheckPass(const PassRecord& pass, const SessionHeader& header,
+               std::optional<float>& lastReading, std::uint64_t& lastStep)
 {
     FUZZ_CHECK(!pass.clock.empty());
     for (std::size_t i = 0; i < pass.clock.size(); ++i)
     {
-        FUZZ_CHECK(std::isfinite(pass.clock[i]) && pass.clock[i] >= lastReading);
-        if (i + 1 == pass.clock.size())
-            FUZZ_CHECK(pass.clock[i] - lastReading <= MaxPassSeconds);
+        FUZZ_CHECK(std::isfinite(pass.clock[i]) && pass.clock[i] >= 0.0f);
+        if (lastReading)
+        {
+            FUZZ_CHECK(pass.clock[i] >= *lastReading);
+            if (i + 1 == pass.clock.size())
+                FUZZ_CHECK(pass.clock[i] - *lastReading <= MaxPassSeconds);
+        }
         lastReading = pass.clock[i];
     }
     for (const InputAnswers& asked : pass.answers)
@@ -67,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<PassRecord> passes;
     PassRecord pass;
-    float lastReading = 0.0f;
+    std::optional<float> lastReading;
     std::uint64_t lastStep = 0;
     CSessionDecoder::Result result;
     while ((result = decoder.ReadPass(pass)) == CSessionDecoder::Result::Pass)
