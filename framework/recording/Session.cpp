@@ -310,9 +310,7 @@ void CSession::TakeUpNextPass()
     {
         // Checked whole at the start: only changed bytes come here.
         std::fprintf(stderr, "replay: %s %s\n", m_name.c_str(), m_decoder->Error().c_str());
-        m_status = FileUnusable;
-        m_mode = Mode::Over;
-        m_host->EndRun(m_status);
+        EndReplay(FileUnusable);
         return;
     }
     if (!m_decoder->SawEndMark())
@@ -330,9 +328,7 @@ void CSession::TakeUpNextPass()
                  "replay: every check matched: %" PRIu64 " checks, %" PRIu64 " passes, %" PRIu64
                  " steps\n",
                  m_checks, m_passes, m_steps);
-    m_status = Matched;
-    m_mode = Mode::Over;
-    m_host->EndRun(m_status);
+    EndReplay(Matched);
 }
 
 void CSession::SimulationStep(const Digest& digest)
@@ -391,10 +387,15 @@ void CSession::Mismatch(const std::string& what)
     else
         std::fprintf(stderr, "replay: the last check that matched was at step %" PRIu64 "\n",
                      m_lastMatch);
-    m_status = Mismatched;
+    EndReplay(Mismatched);
+}
+
+void CSession::EndReplay(int status)
+{
+    m_status = status;
     m_mode = Mode::Over;
     m_replayer.Clear();
-    m_host->EndRun(m_status);
+    m_host->EndRun(status);
 }
 
 void CSession::Pause(const std::string& why)
@@ -486,8 +487,7 @@ bool CSession::HandleMessage(const AppMessage& message)
                          "replay: stopped at step %" PRIu64 " (pass %" PRIu64 " of %" PRIu64
                          "), before the recording's end; every check up to here matched\n",
                          m_steps, m_passes, m_recordedPasses);
-            m_status = Interrupted;
-            m_mode = Mode::Over;
+            EndReplay(Interrupted);
         }
         else
             Mismatch("the game ends here, the recording goes on to pass " +

@@ -152,6 +152,8 @@ private:
     void ApplyEvents();
     void CheckDigest(const std::vector<std::uint64_t>& values);
     void Mismatch(const std::string& what);
+    // The replay is over with that status, and ends the run.
+    void EndReplay(int status);
     void Pause(const std::string& why);
     void StopRecording();
 

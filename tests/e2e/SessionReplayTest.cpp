@@ -8,16 +8,10 @@
 #include "framework/recording/Session.h"
 #include "game/GameObject.h"
 #include "game/Random.h"
-#include "tests/e2e/E2e.h"
-#include "tests/e2e/Screens.h"
-#include "tests/e2e/XKeys.h"
+#include "tests/e2e/XvfbGame.h"
 #include "tests/support/SessionFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <signal.h>
-
-#include <memory>
 
 namespace
 {
@@ -46,28 +40,9 @@ std::vector<std::string> ReplayFast(const std::string& file)
     return {"--replay", file, "--replay-speed", "0"};
 }
 
-class SessionUnderXvfb : public testing::Test
+class SessionUnderXvfb : public XvfbGame
 {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = MissingForXvfb();
-        if (!missing.empty())
-            GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
-        m_server = std::make_unique<XServer>(BareServer());
-        ASSERT_TRUE(m_server->IsRunning()) << m_server->Problem();
-        m_keys = std::make_unique<XKeys>(m_server->Display());
-        m_folder = OwnProgramFolder(m_run);
-        ASSERT_FALSE(m_folder.empty());
-    }
-
-    Screenshot Shoot()
-    {
-        const std::string path = FreshShotPath(m_folder, ++m_shots);
-        m_keys->Press({"F3"});
-        return Screenshot::WaitFor(path, ShotDeadline);
-    }
-
     bool BadgeOnSpawnerOne() { return Shoot().RepairBadgeAt(SpawnerOneX, SpawnerOneY); }
 
     // The program replays the file headless: its exit status and output.
@@ -78,12 +53,6 @@ protected:
         const std::optional<int> status = replay.WaitForExit(ExitDeadline);
         return {status, replay.Output()};
     }
-
-    GameRun m_run;
-    std::unique_ptr<XServer> m_server;
-    std::unique_ptr<XKeys> m_keys;
-    std::string m_folder;
-    int m_shots = 0;
 };
 
 TEST_F(SessionUnderXvfb, ADayWithARepairReplaysAndAChangedAnswerStopsAtTheStepItChanges)

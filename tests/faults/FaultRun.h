@@ -62,6 +62,17 @@ private:
 // program before it had a chance to end cleanly.
 inline constexpr const char* ListeningMark = "gfxd3d";
 
+// A key script for the scripted input plug-in (tests/e2e/keyscript): from
+// the menu into the first day, a few seconds of it, then "in the day" in
+// the log; the day goes on after it.
+inline constexpr const char* IntoADayKeys = R"(
+wait 10
+press Return
+wait 3s
+hold 1s Right
+say in the day
+)";
+
 inline constexpr const char* Xdotool = "/usr/bin/xdotool";
 
 inline constexpr Deadline WindowDeadline = std::chrono::seconds(30);

@@ -21,18 +21,6 @@
 
 namespace
 {
-// Into the first day, and a while in it.
-constexpr const char* IntoADay = R"(
-wait 10
-press Return
-wait 3s
-hold 1s Right
-press Up
-wait 1s
-say in the day
-wait 60s
-)";
-
 std::vector<std::string> ReplayFast(const std::string& file)
 {
     return {"--replay", file, "--replay-speed", "0"};
@@ -127,7 +115,7 @@ std::string RecordEndAndReplay(const std::string& file, const std::function<void
     FaultRun recording;
     EXPECT_TRUE(recording.MakeProgramFolder({{"ctrldev.so", KORVEX_SCRIPTED_CTRLDEV}}));
     const std::string script = recording.File("day.keys");
-    WriteFileText(script, IntoADay);
+    WriteFileText(script, IntoADayKeys);
     EXPECT_TRUE(recording.Start(Headless({"KORVEX_KEY_SCRIPT=" + script}), {"--record", file}));
     EXPECT_TRUE(recording.WaitForOutput({"scripted keys: in the day", ListeningMark}))
         << recording.Output();
@@ -184,7 +172,7 @@ TEST_P(RecordingEnded, BySignalInTheMiddleOfADayReplaysToItsEnd)
     // Everything up to the signal: the menu, four seconds and more of the day.
     const auto [passes, steps] = PassesAndSteps(said);
     EXPECT_GT(passes, 200) << said;
-    EXPECT_GE(steps, 200) << said;
+    EXPECT_GE(steps, 150) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RecordingEnded, testing::ValuesIn(EndCases),

@@ -77,18 +77,8 @@ public:
     bool pressReturn = false;
 };
 
-SessionHeader Header()
-{
-    SessionHeader header;
-    header.program = "Test 1.0";
-    header.seed = 99;
-    header.digestInterval = 2;
-    header.digestGroups = {"places", "clocks"};
-    return header;
-}
-
 // The loop as the session sees it; the game's state is two numbers that
-// every step moves on.
+// every step moves on, the digest's two groups (SmallHeader's).
 struct Loop
 {
     CMessageDispatcher dispatcher;
@@ -105,7 +95,7 @@ struct Loop
     void Start()
     {
         session.WatchWindow(chain);
-        session.Start(Header());
+        session.Start(SmallHeader());
         session.ReadClock(clock);
     }
     // One pass: its clock, the questions of the frame, steps of the game.
@@ -203,7 +193,7 @@ TEST_F(SessionTest, AReplayHandsTheGameWhatTheRecordingSawWhereItSawIt)
     Lines lines;
     loop.dispatcher.AddReceiver(&lines);
     Replay(loop);
-    EXPECT_EQ(loop.session.RecordedHeader().seed, 99u);
+    EXPECT_EQ(loop.session.RecordedHeader().seed, SmallHeader().seed);
     // The real clock and keys count for nothing: the recording's do.
     loop.clock = 1000.0f;
     std::vector<std::string> replayed;
@@ -230,10 +220,10 @@ TEST_F(SessionTest, AMismatchEndsTheRunNamingTheStepTheGroupAndBothValues)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(loop.host.ended, std::vector<int>{CSession::Mismatched});
     EXPECT_NE(said.find("does not match at step 6 (pass 6)"), std::string::npos) << said;
-    EXPECT_NE(said.find("places: recorded 0x0000000000000006, replayed 0x0000000000000007"),
+    EXPECT_NE(said.find("first: recorded 0x0000000000000006, replayed 0x0000000000000007"),
               std::string::npos)
         << said;
-    EXPECT_EQ(said.find("clocks:"), std::string::npos) << said;
+    EXPECT_EQ(said.find("second:"), std::string::npos) << said;
     EXPECT_NE(said.find("the last check that matched was at step 4"), std::string::npos) << said;
     EXPECT_EQ(loop.session.Finish(0), CSession::Mismatched);
 }
