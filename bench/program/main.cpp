@@ -8,7 +8,10 @@
 //   idle       CPU of the whole process over 10 s on the title menu
 //   play       CPU over 10 s of play, and the longest frame in a minute of
 //              scripted play (keys sent with xdotool), under an Xvfb started
-//              here, with each renderer (the accelerated one on Mesa)
+//              here, with each renderer (the accelerated one on Mesa); the
+//              plain renderer's minute again while the game records the
+//              session (--record), for a frame's processor time with and
+//              without
 //
 // A frame's time is the time between two shown frames less what the main
 // thread slept in between (the renderer's pacing): the work of one pass of
@@ -308,6 +311,7 @@ struct Session
     double playCpu = 0;        // per cent of one core
     double longestMs = 0;      // longest frame's work in the minute of play
     double longestCpuMs = 0;   // the most processor time the main thread spent on one frame
+    double medianCpuMs = 0;    // a frame's processor time of the main thread, the median
     double overGoalFrames = 0; // frames whose own processor time was over 16.7 ms
     double longestGapMs = 0;
     double framesPerSecond = 0;
@@ -327,10 +331,13 @@ void RequireMusic(const std::string& log)
 }
 
 // Idle on the menu, then a minute of play: Return starts a day, then the
-// player runs left and right and jumps.
-Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double playSeconds)
+// player runs left and right and jumps. With record, the game records the
+// session (--record).
+Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double playSeconds,
+                  bool record = false)
 {
-    const std::string name = accelerated ? "accelerated" : "plain";
+    const std::string name =
+        std::string(accelerated ? "accelerated" : "plain") + (record ? "-recording" : "");
     const std::string frames = (setup.folder / (name + ".frames")).string();
     fs::remove(frames);
     std::vector<std::string> environment = GameEnvironment(setup, frames);
@@ -339,7 +346,11 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
     if (!accelerated)
         environment.push_back("SDL_RENDER_DRIVER=software"); // gfxd3d refuses, gfxplain draws
     const std::string log = (setup.folder / (name + ".log")).string();
-    Child game({setup.program, "--log-stderr"}, environment, log);
+    std::vector<std::string> arguments = {setup.program, "--log-stderr"};
+    if (record)
+        arguments.insert(arguments.end(),
+                         {"--record", (setup.folder / (name + ".session")).string()});
+    Child game(arguments, environment, log);
     bench::Require(WaitFor([&] { return !ReadFrames(frames).empty(); }, 60s),
                    "the game showed nothing under Xvfb");
     std::this_thread::sleep_for(3s);
@@ -376,6 +387,7 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
     RequireMusic(log);
 
     const std::vector<Shown> shown = ReadFrames(frames);
+    std::vector<double> frameCpu;
     for (std::size_t i = playFrom + 1; i < shown.size(); ++i)
     {
         const double gap = (shown[i].at - shown[i - 1].at) / 1e6;
@@ -384,7 +396,9 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
         const double cpu = (shown[i].threadCpu - shown[i - 1].threadCpu) / 1e6;
         session.longestCpuMs = std::max(session.longestCpuMs, cpu);
         session.overGoalFrames += cpu > 16.7 ? 1 : 0;
+        frameCpu.push_back(cpu);
     }
+    session.medianCpuMs = frameCpu.empty() ? 0 : Median(frameCpu);
     session.framesPerSecond = (shown.size() - playFrom) / playWall;
     return session;
 }
@@ -421,6 +435,7 @@ int main(int argc, char** argv)
     XServer x;
     bench::Require(x.Running(), "cannot start Xvfb");
     const Session plain = RunUnderX(setup, x, false, playSeconds);
+    const Session recording = RunUnderX(setup, x, false, playSeconds, true);
     const Session accelerated = RunUnderX(setup, x, true, playSeconds);
 
     bench::PrintSection(
@@ -465,6 +480,17 @@ int main(int argc, char** argv)
                 Figure("%.1f ms", s.longestGapMs) + ")",
             "≤ 16.7 ms", TimeGoal(s.longestMs, s.longestCpuMs, 16.7));
     }
+    // The same minute of play with the session recorded (--record).
+    bench::PrintPlainRow(
+        "a frame's processor time in a minute of play, plain renderer, recording the session",
+        "median " + Figure("%.3f ms", recording.medianCpuMs) + " (" +
+            Figure("%.3f ms", plain.medianCpuMs) + " not recording); the most of one frame " +
+            Figure("%.1f ms", recording.longestCpuMs) + " (" +
+            Figure("%.1f ms", plain.longestCpuMs) + "); frames shown " +
+            Figure("%.1f", recording.framesPerSecond) + " per second (" +
+            Figure("%.1f", plain.framesPerSecond) + ")",
+        "no measurable frame time",
+        recording.medianCpuMs - plain.medianCpuMs < 0.1 ? "met" : "**not met**");
     std::error_code ignored;
     fs::remove_all(setup.folder, ignored);
     return 0;
