@@ -16,7 +16,6 @@
 #include "game/GSOptions.h"
 #include "game/PlayDigest.h"
 #include "game/Random.h"
-#include "game/SettingsFile.h"
 #include "game/StateParams.h"
 
 #include "foundation/ByteBuffer.h"
@@ -41,6 +40,13 @@ template <class State> void Register(const char* name)
 {
     GetStateRegistry()->RegisterState(
         name, [] { return new State; }, true);
+}
+
+// The player finds the old file at the next start; say why now.
+void ReportUnsaved(const std::string& path)
+{
+    std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
+                 path.c_str());
 }
 
 // A day is played on the running game's floor host.
@@ -108,6 +114,7 @@ bool CGameApp::InitInstance()
 {
     PushState(MakeState("GSMenu"));
     LoadPlayerSettings();
+    ApplyChosenWindowMode();
     StartMusic();
     StartSession();
     return CVexelApp2d::InitInstance();
@@ -155,6 +162,36 @@ void CGameApp::LoadPlayerSettings()
     m_saveSettings = input != nullptr && state != SettingsFileState::Unreadable;
 }
 
+void CGameApp::ApplyChosenWindowMode()
+{
+    m_windowModeFile = ReadWindowModeFile(GetAppDataPath(WindowModeFileName));
+    IRenderDevice* renderer = Renderer();
+    if (renderer == nullptr)
+        return;
+    const bool chosen = m_windowModeFile == WindowModeFileState::Window ||
+                        m_windowModeFile == WindowModeFileState::Fullscreen;
+    const bool fullscreen = m_windowModeFile == WindowModeFileState::Fullscreen;
+    if (chosen && renderer->IsFullscreen() != fullscreen)
+        renderer->ToggleFullscreen();
+    m_windowModeSeen = true;
+    m_fullscreenAtStart = m_fullscreen = renderer->IsFullscreen();
+}
+
+void CGameApp::SaveWindowMode()
+{
+    // A replay's window mode is the recording's doing, not the player's.
+    if (!m_windowModeSeen || m_windowModeFile == WindowModeFileState::Unreadable ||
+        GetSession().IsReplay())
+        return;
+    // Unchanged, the file says what it said (or korvex.cfg still decides);
+    // a damaged one is mended.
+    if (m_fullscreen == m_fullscreenAtStart && m_windowModeFile != WindowModeFileState::Damaged)
+        return;
+    const std::string path = GetAppDataPath(WindowModeFileName);
+    if (!WriteWindowModeFile(path, m_fullscreen))
+        ReportUnsaved(path);
+}
+
 void CGameApp::StartMusic()
 {
     const std::string musicPlugin = GetProgramPath("TunePlay.dll");
@@ -174,12 +211,10 @@ void CGameApp::OnDestroy()
 {
     while (!GetStateStack().IsEmpty())
         PopState();
-    if (m_saveSettings && !WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings))
-    {
-        // The player finds the old settings at the next start; say why now.
-        std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
-                     GetAppDataPath(SettingsFileName).c_str());
-    }
+    const std::string settingsPath = GetAppDataPath(SettingsFileName);
+    if (m_saveSettings && !WriteSettingsFile(settingsPath, m_settings))
+        ReportUnsaved(settingsPath);
+    SaveWindowMode();
     CVexelApp2d::OnDestroy();
 }
 
@@ -190,7 +225,11 @@ void CGameApp::Render(IRenderDevice* renderer)
     DrawGui(renderer);
 }
 
-void CGameApp::UpdateFrame(float) {}
+void CGameApp::UpdateFrame(float)
+{
+    if (IRenderDevice* renderer = Renderer(); renderer != nullptr && m_windowModeSeen)
+        m_fullscreen = renderer->IsFullscreen();
+}
 
 IRenderDevice* CGameApp::Renderer() const
 {

@@ -8,6 +8,8 @@
 
 #include "xml/XMLElement.h"
 
+#include "platform/Export.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +17,7 @@
 
 class CStream;
 
-class XML
+class KORVEX_API XML
 {
 public:
     XML();

@@ -13,11 +13,13 @@
 #include "framework/devices/InputDevice.h"
 #include "framework/recording/SessionRecords.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <utility>
 #include <vector>
 
-class CInputRecorder : public IInputDevice
+class KORVEX_API CInputRecorder : public IInputDevice
 {
 public:
     CInputRecorder() = default;
@@ -69,7 +71,7 @@ private:
     std::vector<InputMessage> m_messages;
 };
 
-class CInputReplayer : public IInputDevice
+class KORVEX_API CInputReplayer : public IInputDevice
 {
 public:
     CInputReplayer() = default;

@@ -21,6 +21,7 @@
 #include "framework/recording/RecordingInput.h"
 #include "framework/recording/SessionFile.h"
 
+#include "platform/Export.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ struct ReplayOptions
     std::optional<std::uint64_t> until;
 };
 
-class CSession : public CMessageReceiver
+class KORVEX_API CSession : public CMessageReceiver
 {
 public:
     // Exit statuses of a replay.

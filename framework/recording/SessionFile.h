@@ -9,6 +9,7 @@
 
 #include "framework/recording/SessionFormat.h"
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 // The largest file a replay reads.
 inline constexpr std::uint64_t MaxSessionFileBytes = std::uint64_t(1) << 30;
 
-class CSessionWriter
+class KORVEX_API CSessionWriter
 {
 public:
     CSessionWriter() = default;
@@ -56,4 +57,5 @@ private:
 
 // The whole file; false with a sentence in error (it cannot be opened, it
 // is larger than MaxSessionFileBytes, reading it failed).
-bool ReadSessionFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+KORVEX_API bool ReadSessionFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                                std::string& error);

@@ -8,6 +8,8 @@
 
 #include "framework/recording/SessionRecords.h"
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +31,7 @@ inline constexpr std::uint32_t MaxDigestInterval = 1000000;
 // game a frame longer than an hour.
 inline constexpr float MaxPassSeconds = 3600.0f;
 
-class CSessionEncoder
+class KORVEX_API CSessionEncoder
 {
 public:
     // The magic, the format version and the header.
@@ -51,7 +53,7 @@ private:
     std::vector<InputAnswers> m_previousAnswers;
 };
 
-class CSessionDecoder
+class KORVEX_API CSessionDecoder
 {
 public:
     enum class Result

@@ -5,6 +5,8 @@
 // it got) and the digests of its play state taken in it. SessionFormat.h
 // turns these into bytes and back; the layout is in recording/README.md.
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ constexpr int InputQueryCount = 8;
 
 // Whether the question's answers are true or false (0 or 1), rather than a
 // number or a name.
-bool IsYesNoQuery(InputQuery query);
+KORVEX_API bool IsYesNoQuery(InputQuery query);
 
 // One answer: a number (a truth value is 0 or 1), or GetBindingName's text.
 struct InputAnswer
@@ -124,7 +126,7 @@ struct DigestRecord
 };
 
 // One pass of the main loop, with what happened since the pass before.
-struct PassRecord
+struct KORVEX_API PassRecord
 {
     // Every reading of the loop's clock, in order: the pass's own comes
     // last; any before it restarted the loop's clocks (the window regained

@@ -14,6 +14,8 @@
 
 #include "framework/recording/Session.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,9 +32,10 @@ struct SessionSwitches
 // false with a sentence in error for a switch without its value, a value
 // that is not one, both --record and --replay, or a replay's switch
 // without --replay.
-bool ReadSessionSwitches(const std::vector<std::string>& arguments, SessionSwitches& switches,
-                         std::string& error);
+KORVEX_API bool ReadSessionSwitches(const std::vector<std::string>& arguments,
+                                    SessionSwitches& switches, std::string& error);
 
 // Starts the recording or the replay the switches ask for (nothing when
 // they ask for neither); false with a sentence in error.
-bool ApplySessionSwitches(const SessionSwitches& switches, CSession& session, std::string& error);
+KORVEX_API bool ApplySessionSwitches(const SessionSwitches& switches, CSession& session,
+                                     std::string& error);
