@@ -33,11 +33,12 @@ BotDays RecordBotDays(const std::string& path, int days, std::uint32_t seed)
     GameHarness game;
     game.drawFrames = false;
     game.UseDefaultBindings();
-    game.Start("GSMenu");
+    // As in the program: the session is chosen before the menu starts.
     CSession& session = game.app.GetSession();
     BotDays played;
     if (!session.Record(path, played.problem))
         return played;
+    game.Start("GSMenu");
     game.app.ChooseSeed(seed);
     game.app.StartSession();
     game.StartSessionClock();

@@ -124,6 +124,45 @@ TEST_F(RecordedDay, WithOneAnswerChangedStopsAtTheFirstCheckAfterItNamingWhatDif
     EXPECT_NE(said.find("player: recorded 0x"), std::string::npos) << said;
 }
 
+TEST(SessionReplay, AMenuChosenWithTheMouseReplaysWithoutAPointer)
+{
+    TempFolder folder;
+    const std::string path = folder.File("mouse.session");
+    {
+        GameHarness game;
+        game.UseDefaultBindings();
+        std::string error;
+        ASSERT_TRUE(game.app.GetSession().Record(path, error)) << error;
+        game.Start("GSMenu");
+        game.app.StartSession();
+        game.StartSessionClock();
+        // "Options" pointed at and clicked.
+        game.input.Click(300, 421);
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            game.Frame(game.BeginSessionPass());
+            game.EndSessionPass();
+        }
+        ASSERT_EQ(game.TopName(), "GSOptions");
+        game.app.GetSession().Finish(0);
+    }
+
+    GameHarness game;
+    CSession& session = game.app.GetSession();
+    std::string error;
+    ASSERT_TRUE(session.Replay(ReadFileBytes(path), path, AsFastAsItGoes(), error)) << error;
+    game.Start("GSMenu");
+    game.app.StartSession();
+    game.StartSessionClock();
+    while (session.IsReplaying())
+    {
+        game.Frame(game.BeginSessionPass());
+        game.EndSessionPass();
+    }
+    EXPECT_EQ(game.SessionEnd(), CSession::Matched);
+    EXPECT_EQ(game.TopName(), "GSOptions");
+}
+
 struct DigestCase
 {
     const char* name;
