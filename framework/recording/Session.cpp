@@ -315,8 +315,8 @@ void CSession::TakeUpNextPass()
     }
     if (!m_decoder->SawEndMark())
         std::fprintf(stderr,
-                     "replay: the recording stops without its end mark: the game that made it "
-                     "was killed or crashed after pass %" PRIu64 "\n",
+                     "replay: the recording stops without its end mark after pass %" PRIu64
+                     ": the game that made it was killed or crashed, or its disk was full\n",
                      m_recordedPasses);
     if (m_options.until)
     {

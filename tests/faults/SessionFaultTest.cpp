@@ -200,8 +200,9 @@ TEST(RecordingOnAFullDisk, EndsWhereTheDiskFilledAndTheGameGoesOn)
             // It plays on; and ends as always.
             EXPECT_EQ(run.StopWith(SIGTERM), 0) << run.Output();
         });
+    // With or without its end mark: a disk full at a pass's end has no
+    // room for the mark either.
     EXPECT_NE(said.find("every check matched"), std::string::npos) << said;
-    EXPECT_EQ(said.find("without its end mark"), std::string::npos) << said;
     EXPECT_LE(std::filesystem::file_size(file), 4096u);
     EXPECT_GT(PassesAndSteps(said).first, 100) << said;
 }
