@@ -148,6 +148,9 @@ public:
     bool IsWindowed() const { return m_windowed; }
     bool IsAccelerated() const { return m_accelerated; }
     bool IsActive() const { return m_active; }
+    // Sets what IsActive answers, and nothing else: a replay gives the game
+    // the recording's focus (the window's own does not count then).
+    void SetActive(bool active) { m_active = active; }
     bool IsSoundSilent() const { return m_soundDevice.HoldsSilent(); }
     bool IsConsoleOpen() const { return m_console.IsOpen(); }
     int GetClientWidth() const { return m_clientWidth; }
@@ -258,6 +261,8 @@ private:
     public:
         explicit CSessionHost(CVexelApp2d& app) : m_app(app) {}
         void RestartClocks() override { m_app.ResetClock(); }
+        bool HasFocus() const override { return m_app.IsActive(); }
+        void SetFocus(bool focused) override { m_app.SetActive(focused); }
         void ToggleConsole() override { m_app.ToggleConsole(); }
         bool IsConsoleOpen() const override { return m_app.IsConsoleOpen(); }
         void EndRun(int exitCode) override { m_app.RequestShutdown(exitCode); }

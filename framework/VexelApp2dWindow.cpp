@@ -169,6 +169,8 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // both clocks afresh instead of arriving as one huge frame.
         if (m_active && !wasActive)
             ResetClock();
+        // The game may act on it (a day pauses): a session keeps it.
+        m_session.NoteFocus(m_active);
         break;
     }
     case WM_PAINT:

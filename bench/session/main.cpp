@@ -139,6 +139,8 @@ class QuietHost : public ISessionHost
 {
 public:
     void RestartClocks() override {}
+    bool HasFocus() const override { return true; }
+    void SetFocus(bool) override {}
     void ToggleConsole() override {}
     bool IsConsoleOpen() const override { return false; }
     void EndRun(int) override {}

@@ -132,6 +132,8 @@ void CSession::Start(const SessionHeader& header)
     m_started = true;
     if (m_mode == Mode::Recording)
     {
+        // The focus the window has now is the first the game sees.
+        NoteFocus(m_host->HasFocus());
         m_header = header;
         m_header.formatVersion = SessionFormatVersion;
         if (m_writer.WriteHeader(m_header))
@@ -239,8 +241,9 @@ void CSession::ApplyEvents()
         }
         case SessionEventKind::FocusGained:
         case SessionEventKind::FocusLost:
-            // What the game saw of them is the clocks' restart, which the
-            // pass's readings bring about; the replay's window stays active.
+            // The clocks' restart that came with a regained focus is the
+            // pass's readings' doing; the loop runs on either way.
+            m_host->SetFocus(event.kind == SessionEventKind::FocusGained);
             break;
         }
     }
@@ -438,9 +441,6 @@ LRESULT CSession::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message)
     {
     case WM_ACTIVATE:
-        if (m_mode == Mode::Recording)
-            Note(LOWORD(wParam) != WA_INACTIVE ? SessionEventKind::FocusGained
-                                               : SessionEventKind::FocusLost);
         // The replayed focus is the recording's.
         if (replaying)
             return 0;
@@ -460,6 +460,12 @@ LRESULT CSession::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     }
     return m_chain->CallNext(window, message, wParam, lParam);
+}
+
+void CSession::NoteFocus(bool focused)
+{
+    if (m_mode == Mode::Recording)
+        Note(focused ? SessionEventKind::FocusGained : SessionEventKind::FocusLost);
 }
 
 void CSession::Note(SessionEventKind kind, const std::string& text)

@@ -40,6 +40,10 @@ public:
     // Both clocks of the loop start afresh from the clock (as when the
     // window regains the focus).
     virtual void RestartClocks() = 0;
+    // The window's focus as the game sees it (the application's IsActive);
+    // setting it does nothing else, the clocks' restart included.
+    virtual bool HasFocus() const = 0;
+    virtual void SetFocus(bool focused) = 0;
     // Opens or closes the console, as F11 does.
     virtual void ToggleConsole() = 0;
     virtual bool IsConsoleOpen() const = 0;
@@ -119,7 +123,10 @@ public:
     // digest is taken (recorded, or checked against the recording).
     void SimulationStep(const Digest& digest);
 
-    // Watches the window's messages (focus, the console's keys, closing);
+    // The window gained or lost the focus (its WM_ACTIVATE), which the
+    // game may act on: recorded, and in a replay the recording's counts.
+    void NoteFocus(bool focused);
+    // Watches the window's messages (focus, the console's keys, closing):
     // a replay keeps the real ones from the game.
     void WatchWindow(CSubclassManager& chain);
     // The end of the run: the recording is closed; the exit status, which

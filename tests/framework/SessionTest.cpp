@@ -29,6 +29,12 @@ public:
         if (session != nullptr)
             restartReadings.push_back(session->ReadClock(-1.0f));
     }
+    bool HasFocus() const override { return focused; }
+    void SetFocus(bool focus) override
+    {
+        focused = focus;
+        focusSeen.push_back(focus);
+    }
     void ToggleConsole() override
     {
         consoleOpen = !consoleOpen;
@@ -38,6 +44,8 @@ public:
     void EndRun(int exitCode) override { ended.push_back(exitCode); }
 
     CSession* session = nullptr;
+    bool focused = true;
+    std::vector<bool> focusSeen;
     int restarts = 0;
     std::vector<float> restartReadings;
     bool consoleOpen = false;
@@ -152,12 +160,13 @@ protected:
                 loop.Console(MSG_CONSOLE_LINE, 0, "a=1");
                 loop.Console(MSG_CONSOLE_TOGGLED, 0);
             }
+            // The application notes the window's focus as its WM_ACTIVATE
+            // comes; coming back after 40 s away it restarts its clocks.
             if (pass == 4)
-                loop.Window(WM_ACTIVATE, WA_INACTIVE);
+                loop.session.NoteFocus(false);
             if (pass == 5)
             {
-                // Away 40 s; the loop's clocks restart on the way back.
-                loop.Window(WM_ACTIVATE, 1);
+                loop.session.NoteFocus(true);
                 loop.clock += 40.0f;
                 loop.session.ReadClock(loop.clock);
             }
@@ -201,6 +210,8 @@ TEST_F(SessionTest, AReplayHandsTheGameWhatTheRecordingSawWhereItSawIt)
         replayed.push_back(loop.Pass(1));
     EXPECT_EQ(replayed, recorded);
     EXPECT_EQ(loop.host.toggles, (std::vector<bool>{true, false}));
+    // The focus the recording started with, then lost and found again.
+    EXPECT_EQ(loop.host.focusSeen, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(lines.lines, std::vector<std::string>{"a=1"});
     // The clocks restarted once, with the reading taken on the way back.
     ASSERT_EQ(loop.host.restartReadings.size(), 1u);

@@ -5,6 +5,8 @@
 #include "framework/ServiceNames.h"
 #include "game/StateParams.h"
 
+#include "platform/Window.h"
+
 GameHarness::GameHarness(Options options)
 {
     GameDevices devices;
@@ -85,11 +87,25 @@ void GameHarness::EndSessionPass()
     app.GetSession().EndPass();
 }
 
+void GameHarness::SessionFocus(bool focused)
+{
+    const bool gained = focused && !app.IsActive();
+    app.SetActive(focused);
+    app.GetSession().NoteFocus(focused);
+    if (gained)
+        StartSessionClock();
+}
+
 void GameHarness::PressKey(int scanCode)
 {
     input.Tap(scanCode);
     Frame();
     Frame();
+}
+
+void GameHarness::SetFocus(bool focused)
+{
+    app.WindowProc(nullptr, WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0);
 }
 
 void GameHarness::Frames(int count, float dt)

@@ -45,6 +45,8 @@ public:
     void Frame(float dt = FrameTime);
     // A key pressed for one frame and let go in the next: two frames.
     void PressKey(int scanCode);
+    // The window gains or loses the focus, as the platform reports it.
+    void SetFocus(bool focused);
     void Frames(int count, float dt = FrameTime);
     // Runs frames until done() holds or limit frames have run; the frames run.
     template <class Done> int FramesUntil(Done done, int limit, float dt = FrameTime)
@@ -66,6 +68,10 @@ public:
     void StartSessionClock();
     float BeginSessionPass(float dt = FrameTime);
     void EndSessionPass();
+    // Between a session's passes, the window's focus changes as
+    // WM_ACTIVATE changes it: noted by the session, the loop's clocks
+    // restarted when it is gained.
+    void SessionFocus(bool focused);
     // The exit code the session ended the run with, if it did.
     std::optional<int> SessionEnd() const { return m_sessionHost.ended; }
 
@@ -95,6 +101,8 @@ private:
     public:
         explicit SessionHost(GameHarness& game) : m_game(game) {}
         void RestartClocks() override { m_game.StartSessionClock(); }
+        bool HasFocus() const override { return m_game.app.IsActive(); }
+        void SetFocus(bool focused) override { m_game.app.SetActive(focused); }
         void ToggleConsole() override {}
         bool IsConsoleOpen() const override { return false; }
         void EndRun(int exitCode) override { ended = exitCode; }

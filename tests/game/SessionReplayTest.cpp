@@ -163,6 +163,57 @@ TEST(SessionReplay, AMenuChosenWithTheMouseReplaysWithoutAPointer)
     EXPECT_EQ(game.TopName(), "GSOptions");
 }
 
+TEST(SessionReplay, ADayPausedByTheFocusLeavingReplaysAsItWas)
+{
+    TempFolder folder;
+    const std::string path = folder.File("focus.session");
+    const auto passes = [](GameHarness& game, int count)
+    {
+        for (int pass = 0; pass < count; ++pass)
+        {
+            game.Frame(game.BeginSessionPass());
+            game.EndSessionPass();
+        }
+    };
+    std::uint64_t steps = 0;
+    {
+        GameHarness game;
+        game.UseDefaultBindings();
+        std::string error;
+        ASSERT_TRUE(game.app.GetSession().Record(path, error)) << error;
+        auto* day = static_cast<GSGame*>(game.Start("GSGame"));
+        game.app.StartSession();
+        game.StartSessionClock();
+        game.SessionFocus(true);
+        passes(game, 60);
+        // The window loses the focus: the day pauses, and stays paused when
+        // it comes back, until P.
+        game.SessionFocus(false);
+        passes(game, 30);
+        game.SessionFocus(true);
+        passes(game, 30);
+        ASSERT_TRUE(day->IsPaused());
+        game.input.Tap(DIK_P);
+        passes(game, 60);
+        ASSERT_FALSE(day->IsPaused());
+        steps = game.app.GetSession().Steps();
+        game.app.GetSession().Finish(0);
+    }
+
+    GameHarness game;
+    game.UseDefaultBindings();
+    CSession& session = game.app.GetSession();
+    std::string error;
+    ASSERT_TRUE(session.Replay(ReadFileBytes(path), path, AsFastAsItGoes(), error)) << error;
+    game.Start("GSGame");
+    game.app.StartSession();
+    game.StartSessionClock();
+    while (session.IsReplaying())
+        passes(game, 1);
+    EXPECT_EQ(game.SessionEnd(), CSession::Matched);
+    EXPECT_EQ(session.Steps(), steps);
+}
+
 struct DigestCase
 {
     const char* name;
@@ -192,6 +243,8 @@ class PlayDigestCase : public testing::TestWithParam<DigestCase>
 
 TEST_P(PlayDigestCase, ShowsAChangeInItsGroupOnly)
 {
+    // The day asks the application for the window's focus when it starts.
+    GameHarness game;
     RecordingFloorHost host;
     GSGame day(host);
     day.Init();
