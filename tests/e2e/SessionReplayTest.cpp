@@ -17,6 +17,10 @@ namespace
 {
 const std::vector<std::string> Headless = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"};
 
+// Five days replayed as fast as they go take some 14 s in a sanitizer build
+// alone, and several times that among the other tests.
+constexpr Deadline ReplayDeadline = std::chrono::seconds(300);
+
 // Where spawner 1 is drawn while the view is at the start of the floor.
 constexpr int SpawnerOneX = 89;
 constexpr int SpawnerOneY = 64;
@@ -50,7 +54,7 @@ protected:
     {
         GameRun replay;
         EXPECT_TRUE(replay.Start({m_folder + "/ambrel", ReplayFast(file), {}, Headless, ""}));
-        const std::optional<int> status = replay.WaitForExit(ExitDeadline);
+        const std::optional<int> status = replay.WaitForExit(ReplayDeadline);
         return {status, replay.Output()};
     }
 };
@@ -116,7 +120,7 @@ TEST(SessionHeadless, TheGoldenRecordingMadeInProcessReplaysInTheProgram)
     GameRun replay;
     ASSERT_TRUE(replay.Start(
         {BuildProgramFile("ambrel"), ReplayFast(KORVEX_GOLDEN_SESSION), {}, Headless, ""}));
-    EXPECT_EQ(replay.WaitForExit(ExitDeadline), CSession::Matched) << replay.Output();
+    EXPECT_EQ(replay.WaitForExit(ReplayDeadline), CSession::Matched) << replay.Output();
     EXPECT_NE(replay.Output().find("every check matched"), std::string::npos) << replay.Output();
 }
 

@@ -169,9 +169,10 @@ TEST_P(RecordingEnded, BySignalInTheMiddleOfADayReplaysToItsEnd)
         file, [ended](FaultRun& run) { EXPECT_EQ(run.StopWith(ended.signal), ended.status); });
     EXPECT_NE(said.find("every check matched"), std::string::npos) << said;
     EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
-    // Everything up to the signal: the menu, four seconds and more of the day.
+    // Everything up to the signal: the menu and the day's first seconds (the
+    // steps count the game's time; the passes depend on the frame rate).
     const auto [passes, steps] = PassesAndSteps(said);
-    EXPECT_GT(passes, 200) << said;
+    EXPECT_GT(passes, 10) << said;
     EXPECT_GE(steps, 150) << said;
 }
 
