@@ -34,8 +34,8 @@ int CVexelApp2d::Run()
     while (m_window != nullptr)
     {
         bool checkShutdown = true;
-        // A replay's window counts as active throughout: the focus it
-        // replays is the recording's.
+        // A replay runs its passes whatever the focus: the focus the game
+        // sees is the recording's, and an inactive pass waits for messages.
         if (m_active || m_session.IsReplaying())
             ActivePass();
         else
