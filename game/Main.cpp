@@ -2,7 +2,12 @@
 
 #include "game/GameApp.h"
 
+#include "framework/Version.h"
+
 #include "platform/Window.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -14,8 +19,17 @@ constexpr int BitsPerPixel = 16;
 
 CGameApp g_app;
 
-int main()
+int main(int argc, char** argv)
 {
+    // Answered before anything starts: no window, no log, no settings.
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--version") == 0)
+        {
+            std::printf("Ambrel %s (Korvex %s)\n", AMBREL_VERSION, GetKorvexVersion());
+            return 0;
+        }
+    }
     // Without a window or a renderer Create says why on stderr, and Run
     // returns at once; the exit status 1 tells a launcher or a script too.
     // Otherwise the status is the one the game ended with.
