@@ -60,7 +60,7 @@ public:
     explicit ProgramFolder(const std::map<std::string, std::string>& plugins)
     {
         fs::path source = KORVEX_PLUGIN_PROGRAM_DIR;
-        for (const char* file : {"testapp", "libkorvex.so"})
+        for (const char* file : {"testapp", KORVEX_ENGINE_FILE})
             fs::copy_file(source / file, m_folder.Path() / file);
         for (const auto& [target, fixture] : plugins)
             fs::copy_file(source / fixture, m_folder.Path() / target);
