@@ -1,0 +1,144 @@
+# A game's program folder, as Korvex's own build lays out Ambrel's: the
+# executable, the engine, the device plug-ins and the game's data side by
+# side, so that the program starts where it lies and finds its plug-ins.
+#
+#   korvex_add_game(<target> DATA <folder> [PROGRAM_DIR <folder>])
+#
+# <target> is the game's executable (add_executable). It is linked with
+# Korvex::korvex and built into PROGRAM_DIR (default: program/ in the current
+# build folder), with the engine and every plug-in of the SDK copied beside it
+# and the content tools run on the text sources of DATA:
+#
+#   DATA/PROJECT.assetproject   the asset project (exactly one), with the line
+#                               <!-- artgen: images and sections --> where the
+#                               art's images and sections go
+#   DATA/art/*.art              artgen: images/, resources/icon-106.bmp, the
+#                               project in the program folder
+#   DATA/sounds/*.sfx           sfxgen: sounds/NAME.wav
+#   DATA/music/*.tune           musicgen: sounds/NAME.ogg
+#
+# A data folder without art gets its asset project copied as it is.
+# korvex_program_folder(<target> <folder>) and
+# korvex_add_content(<target> <data folder> <program folder>) are the two
+# halves, for a game that wants only one of them.
+
+cmake_minimum_required(VERSION 3.20)
+
+function(korvex_add_game target)
+  cmake_parse_arguments(GAME "" "DATA;PROGRAM_DIR" "" ${ARGN})
+  if(GAME_UNPARSED_ARGUMENTS OR NOT GAME_DATA)
+    message(FATAL_ERROR "usage: korvex_add_game(<target> DATA <folder> [PROGRAM_DIR <folder>])")
+  endif()
+  if(NOT GAME_PROGRAM_DIR)
+    set(GAME_PROGRAM_DIR ${CMAKE_CURRENT_BINARY_DIR}/program)
+  endif()
+  get_filename_component(data ${GAME_DATA} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(program ${GAME_PROGRAM_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  korvex_program_folder(${target} ${program})
+  korvex_add_content(${target} ${data} ${program})
+endfunction()
+
+# The executable and the engine with its plug-ins. The program finds the
+# engine beside itself ($ORIGIN), in the build as once copied elsewhere.
+function(korvex_program_folder target folder)
+  target_link_libraries(${target} PRIVATE Korvex::korvex)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${folder}
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+
+  set(copies)
+  if(WIN32)
+    # korvex.dll and the compiler's runtime DLLs it needs, from the SDK's bin/.
+    file(GLOB engine_files LIST_DIRECTORIES false ${KORVEX_BIN_DIR}/*.dll)
+    foreach(file IN LISTS engine_files)
+      get_filename_component(name ${file} NAME)
+      add_custom_command(OUTPUT ${folder}/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
+        DEPENDS ${file}
+        VERBATIM)
+      list(APPEND copies ${folder}/${name})
+    endforeach()
+  else()
+    # Under the name the program asks for, its SONAME (libkorvex.so.1).
+    get_target_property(configs Korvex::korvex IMPORTED_CONFIGURATIONS)
+    list(GET configs 0 config)
+    get_target_property(engine_name Korvex::korvex IMPORTED_SONAME_${config})
+    add_custom_command(OUTPUT ${folder}/${engine_name}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Korvex::korvex> ${folder}/${engine_name}
+      DEPENDS $<TARGET_FILE:Korvex::korvex>
+      COMMENT "Copying the engine into ${folder}"
+      VERBATIM)
+    list(APPEND copies ${folder}/${engine_name})
+  endif()
+
+  file(GLOB plugins LIST_DIRECTORIES false ${KORVEX_PLUGIN_DIR}/*)
+  foreach(plugin IN LISTS plugins)
+    get_filename_component(name ${plugin} NAME)
+    add_custom_command(OUTPUT ${folder}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${plugin} ${folder}/${name}
+      DEPENDS ${plugin}
+      VERBATIM)
+    list(APPEND copies ${folder}/${name})
+  endforeach()
+  add_custom_target(${target}_program_folder DEPENDS ${copies})
+  add_dependencies(${target} ${target}_program_folder)
+endfunction()
+
+# The game's content, made from its text sources by the SDK's tools.
+function(korvex_add_content target data folder)
+  file(GLOB projects CONFIGURE_DEPENDS ${data}/*.assetproject)
+  list(LENGTH projects count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "korvex_add_content(${target}): ${data} needs one .assetproject, "
+                        "the asset project (found ${count})")
+  endif()
+  get_filename_component(project_name ${projects} NAME)
+  set(outputs ${folder}/${project_name})
+
+  file(GLOB art CONFIGURE_DEPENDS ${data}/art/*.art)
+  if(art)
+    # artgen writes the images its sheets name with the project, so the
+    # project stands for them; the desktop icons stay in the build folder.
+    add_custom_command(OUTPUT ${folder}/${project_name}
+      COMMAND Korvex::artgen ${data} ${folder} ${CMAKE_CURRENT_BINARY_DIR}/${target}-icons
+      DEPENDS ${art} ${projects} Korvex::artgen
+      COMMENT "Drawing the images of ${target} from ${data}/art"
+      VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${folder}/${project_name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${projects} ${folder}/${project_name}
+      DEPENDS ${projects}
+      VERBATIM)
+  endif()
+
+  file(GLOB recipes CONFIGURE_DEPENDS ${data}/sounds/*.sfx)
+  if(recipes)
+    set(sounds)
+    foreach(recipe IN LISTS recipes)
+      get_filename_component(name ${recipe} NAME_WE)
+      list(APPEND sounds ${folder}/sounds/${name}.wav)
+    endforeach()
+    add_custom_command(OUTPUT ${sounds}
+      COMMAND Korvex::sfxgen ${data}/sounds ${folder}/sounds
+      DEPENDS ${recipes} Korvex::sfxgen
+      COMMENT "Synthesising the sounds of ${target} from ${data}/sounds"
+      VERBATIM)
+    list(APPEND outputs ${sounds})
+  endif()
+
+  file(GLOB tunes CONFIGURE_DEPENDS ${data}/music/*.tune)
+  foreach(tune IN LISTS tunes)
+    get_filename_component(name ${tune} NAME_WE)
+    add_custom_command(OUTPUT ${folder}/sounds/${name}.ogg
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/sounds
+      COMMAND Korvex::musicgen ${tune} ${folder}/sounds/${name}.ogg
+      DEPENDS ${tune} Korvex::musicgen
+      COMMENT "Composing ${name} of ${target} from ${tune}"
+      VERBATIM)
+    list(APPEND outputs ${folder}/sounds/${name}.ogg)
+  endforeach()
+
+  add_custom_target(${target}_content ALL DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_content)
+endfunction()
