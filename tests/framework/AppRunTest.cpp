@@ -4,6 +4,8 @@
 
 #include "tests/support/TempFolder.h"
 
+#include "framework/Version.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +161,15 @@ TEST(AppRun, CloseRunsTheShutdownSequenceInOrderAndF3WritesNumberedShots)
     // The shutdown sequence runs once although the request stays set.
     for (const char* once : {"state Exit", "event App.Info.ShuttingDown", "app OnDestroy"})
         EXPECT_EQ(std::count(journal.begin(), journal.end(), once), 1) << once;
+}
+
+TEST(AppRun, StartUpLineNamesTheEngineVersionOfTheProject)
+{
+    EXPECT_STREQ(GetKorvexVersion(), KORVEX_PROJECT_VERSION);
+    ProgramFolder program(AllPlugins());
+    ASSERT_EQ(program.Run(), 0);
+    EXPECT_TRUE(Has(program.Journal(), std::string("history VexelApp Korvex ") +
+                                           KORVEX_PROJECT_VERSION + " InitInstance done"));
 }
 
 TEST(AppRun, WindowThatCannotOpenIsExplainedOnStderr)
