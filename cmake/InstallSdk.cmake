@@ -15,7 +15,8 @@
 #   bin/tracedock                    the log viewer
 #   lib/cmake/Korvex/                the CMake package: find_package(Korvex 1.0)
 #                                    gives Korvex::korvex, the tools as imported
-#                                    programs and korvex_add_game (KorvexGame.cmake)
+#                                    programs, korvex_add_game and korvex_add_plugin
+#                                    (KorvexGame.cmake)
 #   lib/pkgconfig/korvex.pc          for builds that do not use CMake
 #
 # Which headers are public is said once, below, and in cmake/README.md.
@@ -106,6 +107,7 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/sdk/KorvexConfigVersion.cma
 install(FILES ${CMAKE_BINARY_DIR}/sdk/KorvexConfig.cmake
               ${CMAKE_BINARY_DIR}/sdk/KorvexConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/sdk/KorvexGame.cmake
+              ${PROJECT_SOURCE_DIR}/plugins/PluginExports.map
         DESTINATION ${sdk_cmake_dir} ${sdk})
 
 # pkg-config, with paths relative to the file's own folder so that the SDK

@@ -21,8 +21,16 @@
 # korvex_program_folder(<target> <folder>) and
 # korvex_add_content(<target> <data folder> <program folder>) are the two
 # halves, for a game that wants only one of them.
+#
+#   korvex_add_plugin(<target> <file name> SOURCES <file>... [PROGRAM_DIR <folder>])
+#
+# A device plug-in of the game's own, into the program folder (default as
+# above) under the file name the engine looks for: <file name>.so for
+# "<file name>.dll" (the .dll itself on Windows).
 
 cmake_minimum_required(VERSION 3.20)
+
+set(_korvex_plugin_exports ${CMAKE_CURRENT_LIST_DIR}/PluginExports.map)
 
 function(korvex_add_game target)
   cmake_parse_arguments(GAME "" "DATA;PROGRAM_DIR" "" ${ARGN})
@@ -141,4 +149,34 @@ function(korvex_add_content target data folder)
 
   add_custom_target(${target}_content ALL DEPENDS ${outputs})
   add_dependencies(${target} ${target}_content)
+endfunction()
+
+# As the engine expects a plug-in: a module without "lib" in front that links
+# the engine, shows GetInterface alone (hidden visibility, and on ELF a
+# version script), resolves every symbol when it is linked and finds the
+# engine beside itself.
+function(korvex_add_plugin target file)
+  cmake_parse_arguments(PLUGIN "" "PROGRAM_DIR" "SOURCES" ${ARGN})
+  if(PLUGIN_UNPARSED_ARGUMENTS OR NOT PLUGIN_SOURCES)
+    message(FATAL_ERROR "usage: korvex_add_plugin(<target> <file name> SOURCES <file>... "
+                        "[PROGRAM_DIR <folder>])")
+  endif()
+  if(NOT PLUGIN_PROGRAM_DIR)
+    set(PLUGIN_PROGRAM_DIR ${CMAKE_CURRENT_BINARY_DIR}/program)
+  endif()
+  add_library(${target} MODULE ${PLUGIN_SOURCES})
+  target_link_libraries(${target} PRIVATE Korvex::korvex)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${file}
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${PLUGIN_PROGRAM_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(NOT WIN32)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${_korvex_plugin_exports})
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${_korvex_plugin_exports})
+  endif()
 endfunction()
