@@ -16,6 +16,8 @@
 #                               project in the program folder
 #   DATA/sounds/*.sfx           sfxgen: sounds/NAME.wav
 #   DATA/music/*.tune           musicgen: sounds/NAME.ogg
+#   any other file              copied to the same place in the program folder
+#                               (a font: DATA/fonts/x.ttf -> fonts/x.ttf)
 #
 # A data folder without art gets its asset project copied as it is.
 # korvex_program_folder(<target> <folder>) and
@@ -145,6 +147,17 @@ function(korvex_add_content target data folder)
       COMMENT "Composing ${name} of ${target} from ${tune}"
       VERBATIM)
     list(APPEND outputs ${folder}/sounds/${name}.ogg)
+  endforeach()
+
+  # What is no source of a tool goes into the program folder as it is.
+  file(GLOB_RECURSE others LIST_DIRECTORIES false CONFIGURE_DEPENDS RELATIVE ${data} ${data}/*)
+  list(FILTER others EXCLUDE REGEX "^[^/]*\\.assetproject$|^art/[^/]*\\.art$|^sounds/[^/]*\\.sfx$|^music/[^/]*\\.tune$")
+  foreach(file IN LISTS others)
+    add_custom_command(OUTPUT ${folder}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${data}/${file} ${folder}/${file}
+      DEPENDS ${data}/${file}
+      VERBATIM)
+    list(APPEND outputs ${folder}/${file})
   endforeach()
 
   add_custom_target(${target}_content ALL DEPENDS ${outputs})

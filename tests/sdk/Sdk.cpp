@@ -11,18 +11,22 @@ InstalledSdk::InstalledSdk() : m_prefix(m_folder.File("prefix"))
 ProgramResult InstalledSdk::Configure(const std::string& source, const std::string& build,
                                       const std::vector<std::string>& options) const
 {
-    std::vector<std::string> arguments = {
-        KORVEX_CMAKE,
-        "-S",
-        source,
-        "-B",
-        build,
-        "-G",
-        "Ninja",
-        "-DCMAKE_PREFIX_PATH=" + m_prefix,
-        std::string("-DCMAKE_CXX_COMPILER=") + KORVEX_CXX_COMPILER,
-        std::string("-DCMAKE_CXX_FLAGS=") + KORVEX_SDK_COMPILE_FLAGS,
-        std::string("-DCMAKE_EXE_LINKER_FLAGS=") + KORVEX_SDK_LINK_FLAGS};
+    const std::string compileFlags = KORVEX_SDK_COMPILE_FLAGS;
+    const std::string linkFlags = KORVEX_SDK_LINK_FLAGS;
+    std::vector<std::string> arguments = {KORVEX_CMAKE,
+                                          "-S",
+                                          source,
+                                          "-B",
+                                          build,
+                                          "-G",
+                                          "Ninja",
+                                          "-DCMAKE_PREFIX_PATH=" + m_prefix,
+                                          std::string("-DCMAKE_CXX_COMPILER=") +
+                                              KORVEX_CXX_COMPILER,
+                                          "-DCMAKE_CXX_FLAGS=" + compileFlags,
+                                          "-DCMAKE_EXE_LINKER_FLAGS=" + linkFlags,
+                                          "-DCMAKE_MODULE_LINKER_FLAGS=" + linkFlags,
+                                          "-DCMAKE_SHARED_LINKER_FLAGS=" + linkFlags};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return RunProgram(arguments, {}, BuildDeadline);
 }

@@ -68,10 +68,11 @@ TEST(SdkExample, BuildsFromTheSdkAloneAndPlaysHeadless)
 
     // The program folder, as korvex_add_game lays it out.
     const std::string program = build + "/program";
-    for (const char* file : {"bounce", "libkorvex.so.1", "gfxd3d.so", "gfxplain.so", "sfxdev.so",
-                             "tunedev.so", "tuneplay.so", "ctrldev.so", "libkvx_audio.so",
-                             "Bounce.assetproject", "images/Sprites.tga", "resources/icon-106.bmp",
-                             "sounds/Bounce.wav", "sounds/Pop.wav", "sounds/Miss.wav"})
+    for (const char* file :
+         {"bounce", "libkorvex.so.1", "gfxd3d.so", "gfxplain.so", "sfxdev.so", "tunedev.so",
+          "tuneplay.so", "ctrldev.so", "libkvx_audio.so", "Bounce.assetproject",
+          "images/Sprites.tga", "resources/icon-106.bmp", "sounds/Bounce.wav", "sounds/Pop.wav",
+          "sounds/Miss.wav", "korvex.cfg"})
         EXPECT_TRUE(fs::exists(program + "/" + file)) << file;
 
     fs::remove(program + "/ctrldev.so");
