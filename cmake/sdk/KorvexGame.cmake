@@ -95,6 +95,20 @@ function(korvex_program_folder target folder)
   add_dependencies(${target} ${target}_program_folder)
 endfunction()
 
+# A content tool: the SDK's own, or in a cross build (whose SDK has no
+# programs of the build machine) the one in KORVEX_CONTENT_TOOLS, the bin
+# folder of a native SDK.
+function(_korvex_content_tool tool variable)
+  if(TARGET Korvex::${tool})
+    set(${variable} Korvex::${tool} PARENT_SCOPE)
+  elseif(KORVEX_CONTENT_TOOLS AND EXISTS ${KORVEX_CONTENT_TOOLS}/${tool})
+    set(${variable} ${KORVEX_CONTENT_TOOLS}/${tool} PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "The content tool ${tool} is not in this SDK (a cross build's): set "
+                        "KORVEX_CONTENT_TOOLS to the bin folder of a native Korvex SDK")
+  endif()
+endfunction()
+
 # The game's content, made from its text sources by the SDK's tools.
 function(korvex_add_content target data folder)
   file(GLOB projects CONFIGURE_DEPENDS ${data}/*.assetproject)
@@ -108,11 +122,12 @@ function(korvex_add_content target data folder)
 
   file(GLOB art CONFIGURE_DEPENDS ${data}/art/*.art)
   if(art)
+    _korvex_content_tool(artgen artgen)
     # artgen writes the images its sheets name with the project, so the
     # project stands for them; the desktop icons stay in the build folder.
     add_custom_command(OUTPUT ${folder}/${project_name}
-      COMMAND Korvex::artgen ${data} ${folder} ${CMAKE_CURRENT_BINARY_DIR}/${target}-icons
-      DEPENDS ${art} ${projects} Korvex::artgen
+      COMMAND ${artgen} ${data} ${folder} ${CMAKE_CURRENT_BINARY_DIR}/${target}-icons
+      DEPENDS ${art} ${projects} ${artgen}
       COMMENT "Drawing the images of ${target} from ${data}/art"
       VERBATIM)
   else()
@@ -124,26 +139,30 @@ function(korvex_add_content target data folder)
 
   file(GLOB recipes CONFIGURE_DEPENDS ${data}/sounds/*.sfx)
   if(recipes)
+    _korvex_content_tool(sfxgen sfxgen)
     set(sounds)
     foreach(recipe IN LISTS recipes)
       get_filename_component(name ${recipe} NAME_WE)
       list(APPEND sounds ${folder}/sounds/${name}.wav)
     endforeach()
     add_custom_command(OUTPUT ${sounds}
-      COMMAND Korvex::sfxgen ${data}/sounds ${folder}/sounds
-      DEPENDS ${recipes} Korvex::sfxgen
+      COMMAND ${sfxgen} ${data}/sounds ${folder}/sounds
+      DEPENDS ${recipes} ${sfxgen}
       COMMENT "Synthesising the sounds of ${target} from ${data}/sounds"
       VERBATIM)
     list(APPEND outputs ${sounds})
   endif()
 
   file(GLOB tunes CONFIGURE_DEPENDS ${data}/music/*.tune)
+  if(tunes)
+    _korvex_content_tool(musicgen musicgen)
+  endif()
   foreach(tune IN LISTS tunes)
     get_filename_component(name ${tune} NAME_WE)
     add_custom_command(OUTPUT ${folder}/sounds/${name}.ogg
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/sounds
-      COMMAND Korvex::musicgen ${tune} ${folder}/sounds/${name}.ogg
-      DEPENDS ${tune} Korvex::musicgen
+      COMMAND ${musicgen} ${tune} ${folder}/sounds/${name}.ogg
+      DEPENDS ${tune} ${musicgen}
       COMMENT "Composing ${name} of ${target} from ${tune}"
       VERBATIM)
     list(APPEND outputs ${folder}/sounds/${name}.ogg)
