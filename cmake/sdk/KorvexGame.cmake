@@ -48,6 +48,21 @@ function(korvex_add_game target)
   korvex_add_content(${target} ${data} ${program})
 endfunction()
 
+# Rules that copy each file into the folder under its own name; the copies
+# are appended to the list variable.
+function(_korvex_copy_files variable folder)
+  set(copies ${${variable}})
+  foreach(file IN LISTS ARGN)
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${folder}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
+      DEPENDS ${file}
+      VERBATIM)
+    list(APPEND copies ${folder}/${name})
+  endforeach()
+  set(${variable} ${copies} PARENT_SCOPE)
+endfunction()
+
 # The executable and the engine with its plug-ins. The program finds the
 # engine beside itself ($ORIGIN), in the build as once copied elsewhere.
 function(korvex_program_folder target folder)
@@ -61,14 +76,7 @@ function(korvex_program_folder target folder)
   if(WIN32)
     # korvex.dll and the compiler's runtime DLLs it needs, from the SDK's bin/.
     file(GLOB engine_files LIST_DIRECTORIES false ${KORVEX_BIN_DIR}/*.dll)
-    foreach(file IN LISTS engine_files)
-      get_filename_component(name ${file} NAME)
-      add_custom_command(OUTPUT ${folder}/${name}
-        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
-        DEPENDS ${file}
-        VERBATIM)
-      list(APPEND copies ${folder}/${name})
-    endforeach()
+    _korvex_copy_files(copies ${folder} ${engine_files})
   else()
     # Under the name the program asks for, its SONAME (libkorvex.so.1).
     get_target_property(configs Korvex::korvex IMPORTED_CONFIGURATIONS)
@@ -81,16 +89,8 @@ function(korvex_program_folder target folder)
       VERBATIM)
     list(APPEND copies ${folder}/${engine_name})
   endif()
-
   file(GLOB plugins LIST_DIRECTORIES false ${KORVEX_PLUGIN_DIR}/*)
-  foreach(plugin IN LISTS plugins)
-    get_filename_component(name ${plugin} NAME)
-    add_custom_command(OUTPUT ${folder}/${name}
-      COMMAND ${CMAKE_COMMAND} -E copy ${plugin} ${folder}/${name}
-      DEPENDS ${plugin}
-      VERBATIM)
-    list(APPEND copies ${folder}/${name})
-  endforeach()
+  _korvex_copy_files(copies ${folder} ${plugins})
   add_custom_target(${target}_program_folder DEPENDS ${copies})
   add_dependencies(${target} ${target}_program_folder)
 endfunction()
@@ -172,11 +172,8 @@ function(korvex_add_content target data folder)
   file(GLOB_RECURSE others LIST_DIRECTORIES false CONFIGURE_DEPENDS RELATIVE ${data} ${data}/*)
   list(FILTER others EXCLUDE REGEX "^[^/]*\\.assetproject$|^art/[^/]*\\.art$|^sounds/[^/]*\\.sfx$|^music/[^/]*\\.tune$")
   foreach(file IN LISTS others)
-    add_custom_command(OUTPUT ${folder}/${file}
-      COMMAND ${CMAKE_COMMAND} -E copy ${data}/${file} ${folder}/${file}
-      DEPENDS ${data}/${file}
-      VERBATIM)
-    list(APPEND outputs ${folder}/${file})
+    get_filename_component(place ${folder}/${file} DIRECTORY)
+    _korvex_copy_files(outputs ${place} ${data}/${file})
   endforeach()
 
   add_custom_target(${target}_content ALL DEPENDS ${outputs})
