@@ -25,7 +25,14 @@ TEST(Reference, BuildsFromTheInstalledHeadersWithoutWarnings)
     EXPECT_EQ(run.output, "") << "doxygen's warnings";
     const fs::path html = output.Path() / "html";
     EXPECT_TRUE(fs::exists(html / "index.html"));
-    EXPECT_TRUE(fs::exists(html / "classCVexelApp2d.html"));
+    // A declaration's comment is on its class's page, a header's opening
+    // comment on the header's.
+    EXPECT_NE(ReadFileText((html / "classCVexelApp2d.html").string())
+                  .find("Ends the main loop after the current pass"),
+              std::string::npos);
+    EXPECT_NE(
+        ReadFileText((html / "VexelApp2d_8h.html").string()).find("runs the fixed-step main loop"),
+        std::string::npos);
 }
 
 TEST(Reference, CommentThatNoLongerMatchesItsDeclarationFails)
