@@ -47,7 +47,8 @@ set(internal_headers
   framework/ScreenshotFiles.h)
 set(public_headers)
 foreach(folder platform foundation xml imaging assets framework gui)
-  file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+       ${PROJECT_SOURCE_DIR}/${folder}/*.h)
   list(APPEND public_headers ${headers})
 endforeach()
 list(FILTER public_headers EXCLUDE REGEX "^platform/(posix|sdl|win32)/|^imaging/formats/")

@@ -30,7 +30,11 @@
 # above) under the file name the engine looks for: <file name>.so for
 # "<file name>.dll" (the .dll itself on Windows).
 
-cmake_minimum_required(VERSION 3.20)
+# A check, not cmake_minimum_required, which would reset the policies of the
+# project that finds the package.
+if(CMAKE_VERSION VERSION_LESS 3.20)
+  message(FATAL_ERROR "The Korvex package needs CMake 3.20 or later (this is ${CMAKE_VERSION})")
+endif()
 
 set(_korvex_plugin_exports ${CMAKE_CURRENT_LIST_DIR}/PluginExports.map)
 
