@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "framework/ScreenshotFiles.h"
 #include "framework/ServiceNames.h"
+#include "framework/Version.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
 #include "framework/devices/RenderDevice.h"
@@ -25,7 +26,7 @@ int CVexelApp2d::Run()
     if (m_renderer == nullptr)
         return 0;
     PaintSplash();
-    ConsolePrint("VexelApp Korvex 1.0 InitInstance done");
+    ConsolePrint("VexelApp Korvex %s InitInstance done", GetKorvexVersion());
     m_session.WatchWindow(m_subclassManager);
     if (!InitInstance())
         return m_session.Finish(m_exitCode);

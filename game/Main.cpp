@@ -2,11 +2,13 @@
 
 #include "game/GameApp.h"
 
+#include "framework/Version.h"
 #include "framework/recording/SessionSwitches.h"
 
 #include "platform/Window.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,15 @@ bool SetUpSession(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything starts: no window, no log, no settings.
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--version") == 0)
+        {
+            std::printf("Ambrel %s (Korvex %s)\n", AMBREL_VERSION, GetKorvexVersion());
+            return 0;
+        }
+    }
     if (!SetUpSession(argc, argv))
         return CSession::FileUnusable;
     // Without a window or a renderer Create says why on stderr, and Run
