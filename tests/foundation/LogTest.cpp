@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Window.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -120,16 +121,26 @@ TEST_F(LogTest, WithoutAViewerNothingIsSent)
     EXPECT_TRUE(g_received.empty());
 }
 
-TEST_F(LogTest, ViewerIsLookedUpForEveryLine)
+// The viewer (or its absence) is remembered for a second rather than looked
+// for at every line, which under wine cost 0.2 ms a line: a viewer started
+// later is found within that second, and one that ends gives way at once to
+// whichever window has taken its title.
+TEST_F(LogTest, ViewerIsFoundWithinASecondAndAnEndedOneIsReplacedAtOnce)
 {
     EXPECT_FALSE(LogMessage("before"));
     OpenViewer();
-    EXPECT_TRUE(LogMessage("during"));
+    EXPECT_TRUE(WaitUntil([] { return LogMessage("later"); }, std::chrono::seconds(5)));
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_STREQ(g_received[0].bytes.c_str(), "later\n");
+
+    DestroyWindow(m_viewer);
+    OpenViewer();
+    EXPECT_TRUE(LogMessage("replaced"));
     DestroyWindow(m_viewer);
     m_viewer = nullptr;
     EXPECT_FALSE(LogMessage("after"));
-    ASSERT_EQ(g_received.size(), 1u);
-    EXPECT_STREQ(g_received[0].bytes.c_str(), "during\n");
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_STREQ(g_received[1].bytes.c_str(), "replaced\n");
 }
 
 TEST_F(LogTest, MaskSelectsKindsAndPrefixLeadsEveryLine)
@@ -190,10 +201,11 @@ TEST_F(LogTest, CopyToStderrRepeatsEverySentLineWithOrWithoutAViewer)
         bool viewer;
         const char* stderrText;
     };
+    // The viewer comes first: its absence would be remembered for a second.
     const Case cases[] = {
-        {true, false, "P:m 1\nP:[Error]e\n"},
         {true, true, "P:m 1\nP:[Error]e\n"},
         {false, true, ""},
+        {true, false, "P:m 1\nP:[Error]e\n"},
     };
     for (const Case& c : cases)
     {
