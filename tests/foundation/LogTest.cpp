@@ -52,11 +52,15 @@ protected:
         LogSettings::Get() = LogSettings{};
     }
 
-    void OpenViewer(const char* title = "TraceDock V2")
+    // The log is told of the new window, as LogCapture does, unless a test
+    // wants to see it find the window on its own.
+    void OpenViewer(const char* title = "TraceDock V2", bool tellTheLog = true)
     {
         m_viewer = CreateWindowExA(0, "KorvexRawViewer", title, 0, 0, 0, 0, 0, nullptr, nullptr,
                                    nullptr, nullptr);
         ASSERT_NE(m_viewer, nullptr);
+        if (tellTheLog)
+            LookForLogViewerAgain();
     }
 
     HWND m_viewer = nullptr;
@@ -128,13 +132,13 @@ TEST_F(LogTest, WithoutAViewerNothingIsSent)
 TEST_F(LogTest, ViewerIsFoundWithinASecondAndAnEndedOneIsReplacedAtOnce)
 {
     EXPECT_FALSE(LogMessage("before"));
-    OpenViewer();
+    OpenViewer("TraceDock V2", false);
     EXPECT_TRUE(WaitUntil([] { return LogMessage("later"); }, std::chrono::seconds(5)));
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_STREQ(g_received[0].bytes.c_str(), "later\n");
 
     DestroyWindow(m_viewer);
-    OpenViewer();
+    OpenViewer("TraceDock V2", false);
     EXPECT_TRUE(LogMessage("replaced"));
     DestroyWindow(m_viewer);
     m_viewer = nullptr;
@@ -201,11 +205,10 @@ TEST_F(LogTest, CopyToStderrRepeatsEverySentLineWithOrWithoutAViewer)
         bool viewer;
         const char* stderrText;
     };
-    // The viewer comes first: its absence would be remembered for a second.
     const Case cases[] = {
+        {true, false, "P:m 1\nP:[Error]e\n"},
         {true, true, "P:m 1\nP:[Error]e\n"},
         {false, true, ""},
-        {true, false, "P:m 1\nP:[Error]e\n"},
     };
     for (const Case& c : cases)
     {

@@ -37,6 +37,11 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& base,
     std::vector<std::string> result;
     for (const std::string& text : base)
     {
+        // A test program started by a test runs whole, not as the shard of
+        // the test's own run (tests/CMakeLists.txt).
+        const std::string name = NameOf(text);
+        if (name == "GTEST_TOTAL_SHARDS" || name == "GTEST_SHARD_INDEX")
+            continue;
         bool changed = false;
         for (const std::string& change : changes)
             changed = changed || NameOf(change) == NameOf(text);

@@ -1,6 +1,8 @@
 #pragma once
 // A program a test starts and watches: its own environment (the test's with
-// some variables set or removed), working folder and output file. A child
+// some variables set or removed), working folder and output file, and its
+// own process group (Linux) or console (Windows), so that the signals or
+// console events it raises reach it alone. A child
 // still running when its ChildProcess goes is ended (on Linux SIGTERM, then
 // SIGKILL, to its process group; on Windows the child and what it started are
 // terminated), so a failing test leaves nothing behind. One form per system
@@ -75,6 +77,7 @@ struct ProgramResult
 
 // The environment `base` ("NAME=value" entries) with the changes of
 // ChildOptions::environment applied; a later change of a variable wins.
+// GoogleTest's sharding variables are never passed on.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& base,
                                           const std::vector<std::string>& changes);
 

@@ -1,6 +1,8 @@
 // A child on Windows: CreateProcessA in a job of its own, so that it and
-// whatever it starts are terminated together; its output through inherited
-// handles of the output file.
+// whatever it starts are terminated together, with a console of its own
+// that has no window (a console window would take the activation from the
+// program's own window, whose loop then waits for messages); its output
+// through inherited handles of the output file.
 
 #include "tests/support/ChildProcess.h"
 
@@ -86,9 +88,9 @@ bool ChildProcess::Start(const ChildOptions& options)
 
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessA(
-        nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, environment.data(),
-        options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup,
-        &process);
+        nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+        environment.data(), options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(),
+        &startup, &process);
     CloseHandle(input);
     CloseHandle(output);
     if (!started)
