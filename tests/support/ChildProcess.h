@@ -33,6 +33,9 @@ struct ChildOptions
     std::string workingFolder;
     // stdout and stderr together; empty: /dev/null.
     std::string outputFile;
+    // No stdin, stdout and stderr at all, as Explorer starts a program of the
+    // window subsystem on Windows (on Linux they lead to /dev/null then).
+    bool noStandardHandles = false;
 };
 
 class ChildProcess

@@ -44,7 +44,8 @@ bool ChildProcess::Start(const ChildOptions& options)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string output = options.outputFile.empty() ? "/dev/null" : options.outputFile;
+    const std::string output =
+        options.outputFile.empty() || options.noStandardHandles ? "/dev/null" : options.outputFile;
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);

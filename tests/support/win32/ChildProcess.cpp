@@ -74,12 +74,17 @@ bool ChildProcess::Start(const ChildOptions& options)
     HANDLE input = OpenInherited("NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE output = OpenInherited(options.outputFile.empty() ? "NUL" : options.outputFile,
                                   FILE_APPEND_DATA, OPEN_ALWAYS);
+    // Without standard handles they are given as null: left unnamed, wine
+    // would hand on this process's own.
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
+    if (!options.noStandardHandles)
+    {
+        startup.hStdInput = input;
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
 
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
