@@ -14,12 +14,14 @@
 #include "game/GSGameOver.h"
 #include "game/GSMenu.h"
 #include "game/GSOptions.h"
-#include "game/SettingsFile.h"
+#include "game/PlayDigest.h"
+#include "game/Random.h"
 #include "game/StateParams.h"
 
+#include "foundation/ByteBuffer.h"
+#include "foundation/MemoryStream.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 namespace
 {
@@ -38,6 +40,13 @@ template <class State> void Register(const char* name)
 {
     GetStateRegistry()->RegisterState(
         name, [] { return new State; }, true);
+}
+
+// The player finds the old file at the next start; say why now.
+void ReportUnsaved(const std::string& path)
+{
+    std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
+                 path.c_str());
 }
 
 // A day is played on the running game's floor host.
@@ -105,13 +114,45 @@ bool CGameApp::InitInstance()
 {
     PushState(MakeState("GSMenu"));
     LoadPlayerSettings();
+    ApplyChosenWindowMode();
     StartMusic();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    StartSession();
     return CVexelApp2d::InitInstance();
+}
+
+void CGameApp::StartSession()
+{
+    CSession& session = GetSession();
+    const std::uint32_t seed =
+        session.IsReplay() ? session.RecordedHeader().seed : m_chosenSeed.value_or(TimeSeed());
+    SeedGameRandom(seed);
+
+    SessionHeader header;
+    header.program = "Ambrel " AMBREL_VERSION;
+    header.seed = seed;
+    header.digestInterval = PlayDigestInterval;
+    header.digestGroups = PlayDigestGroups();
+    ByteBuffer settings;
+    {
+        CMemoryStream out(settings, OPEN_WRITE);
+        m_settings.SaveSettings(out);
+    }
+    header.settings.assign(settings.GetData(), settings.GetData() + settings.GetSize());
+    session.Start(header);
 }
 
 void CGameApp::LoadPlayerSettings()
 {
+    const CSession& session = GetSession();
+    if (session.IsReplay())
+    {
+        // The recording's own settings; the player's file is not touched.
+        const std::vector<std::uint8_t>& recorded = session.RecordedHeader().settings;
+        CMemoryStream in(recorded.data(), static_cast<unsigned>(recorded.size()), OPEN_READ);
+        m_settings.LoadSettings(in);
+        m_saveSettings = false;
+        return;
+    }
     SettingsFileState state = ReadSettingsFile(GetAppDataPath(SettingsFileName), m_settings);
     IInputDevice* input = Input();
     if (input != nullptr)
@@ -119,6 +160,36 @@ void CGameApp::LoadPlayerSettings()
     else
         ReportNoInput();
     m_saveSettings = input != nullptr && state != SettingsFileState::Unreadable;
+}
+
+void CGameApp::ApplyChosenWindowMode()
+{
+    m_windowModeFile = ReadWindowModeFile(GetAppDataPath(WindowModeFileName));
+    IRenderDevice* renderer = Renderer();
+    if (renderer == nullptr)
+        return;
+    const bool chosen = m_windowModeFile == WindowModeFileState::Window ||
+                        m_windowModeFile == WindowModeFileState::Fullscreen;
+    const bool fullscreen = m_windowModeFile == WindowModeFileState::Fullscreen;
+    if (chosen && renderer->IsFullscreen() != fullscreen)
+        renderer->ToggleFullscreen();
+    m_windowModeSeen = true;
+    m_fullscreenAtStart = m_fullscreen = renderer->IsFullscreen();
+}
+
+void CGameApp::SaveWindowMode()
+{
+    // A replay's window mode is the recording's doing, not the player's.
+    if (!m_windowModeSeen || m_windowModeFile == WindowModeFileState::Unreadable ||
+        GetSession().IsReplay())
+        return;
+    // Unchanged, the file says what it said (or korvex.cfg still decides);
+    // a damaged one is mended.
+    if (m_fullscreen == m_fullscreenAtStart && m_windowModeFile != WindowModeFileState::Damaged)
+        return;
+    const std::string path = GetAppDataPath(WindowModeFileName);
+    if (!WriteWindowModeFile(path, m_fullscreen))
+        ReportUnsaved(path);
 }
 
 void CGameApp::StartMusic()
@@ -140,12 +211,10 @@ void CGameApp::OnDestroy()
 {
     while (!GetStateStack().IsEmpty())
         PopState();
-    if (m_saveSettings && !WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings))
-    {
-        // The player finds the old settings at the next start; say why now.
-        std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
-                     GetAppDataPath(SettingsFileName).c_str());
-    }
+    const std::string settingsPath = GetAppDataPath(SettingsFileName);
+    if (m_saveSettings && !WriteSettingsFile(settingsPath, m_settings))
+        ReportUnsaved(settingsPath);
+    SaveWindowMode();
     CVexelApp2d::OnDestroy();
 }
 
@@ -156,7 +225,11 @@ void CGameApp::Render(IRenderDevice* renderer)
     DrawGui(renderer);
 }
 
-void CGameApp::UpdateFrame(float) {}
+void CGameApp::UpdateFrame(float)
+{
+    if (IRenderDevice* renderer = Renderer(); renderer != nullptr && m_windowModeSeen)
+        m_fullscreen = renderer->IsFullscreen();
+}
 
 IRenderDevice* CGameApp::Renderer() const
 {
@@ -175,7 +248,7 @@ IMusicDevice* CGameApp::Music() const
 
 IInputDevice* CGameApp::Input() const
 {
-    return m_devices.input != nullptr ? m_devices.input : GetInputDevice();
+    return m_devices.input != nullptr ? SessionInputFor(m_devices.input) : GetInputDevice();
 }
 
 bool CGameApp::WasKeyPressed(int scanCode)
@@ -230,4 +303,9 @@ AnimationPosition CGameApp::AnimationPos(const std::string& name)
 void CGameApp::AdvanceAnimation(AnimationPosition& position, float milliseconds)
 {
     GetAnimationTable().Advance(position, milliseconds);
+}
+
+void CGameApp::ObjectStepTaken(const GSGame& day)
+{
+    GetSession().SimulationStep([&day] { return PlayDigest(day); });
 }

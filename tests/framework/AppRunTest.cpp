@@ -4,6 +4,8 @@
 
 #include "tests/framework/AppProgram.h"
 
+#include "framework/Version.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
