@@ -6,6 +6,7 @@
 // live in this one header.
 
 #include <algorithm>
+#include <array>
 
 struct FrameRect
 {
@@ -44,6 +45,20 @@ inline FrameRect FitFrame(int frameWidth, int frameHeight, int outputWidth, int 
     shown.x = (outputWidth - shown.width) / 2;
     shown.y = (outputHeight - shown.height) / 2;
     return shown;
+}
+
+// The black bars around `shown` in an output of outputWidth x outputHeight
+// pixels: above, below, left and right of it; a bar the frame leaves no room
+// for is empty.
+inline std::array<FrameRect, 4> BarsAround(const FrameRect& shown, int outputWidth,
+                                           int outputHeight)
+{
+    const int below = shown.y + shown.height;
+    const int right = shown.x + shown.width;
+    return {FrameRect{0, 0, outputWidth, shown.y},
+            FrameRect{0, below, outputWidth, outputHeight - below},
+            FrameRect{0, shown.y, shown.x, shown.height},
+            FrameRect{right, shown.y, outputWidth - right, shown.height}};
 }
 
 namespace FrameLayoutDetail
