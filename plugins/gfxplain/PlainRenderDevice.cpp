@@ -22,6 +22,11 @@ private:
 
 CPlainRenderDevice::CPlainRenderDevice() : CFrameRenderDevice("gfxplain") {}
 
+CPlainRenderDevice::~CPlainRenderDevice()
+{
+    static_cast<void>(m_presenter.release());
+}
+
 std::unique_ptr<CFrameImage> CPlainRenderDevice::MakeImage(std::unique_ptr<ImageData> argb)
 {
     if (argb == nullptr || argb->GetFormat() != IF_A8R8G8B8 || argb->GetData() == nullptr)

@@ -16,6 +16,11 @@ class CPlainRenderDevice : public CFrameRenderDevice
 {
 public:
     CPlainRenderDevice();
+    // Still started here means the program never called Release: the
+    // presenter's system objects (DirectDraw's) must not be released while
+    // the library is being unloaded (under the loader's lock), so they are
+    // left to the process's end.
+    ~CPlainRenderDevice() override;
 
 protected:
     std::unique_ptr<CFrameImage> MakeImage(std::unique_ptr<ImageData> argb) override;

@@ -90,7 +90,7 @@ bool TintRow(const std::uint8_t* from, int width, std::uint32_t tint, BlitScratc
 // vectorises), then spread over the shown width; rows that show the same
 // frame row again are copies.
 template <class Pixel, class ConvertRow>
-void ScaleRows(const Frame565& frame, const ShowTarget& target, const FrameRect& shown,
+void ScaleRows(const Frame565& frame, const ShowTarget& target, const FrameArea& shown,
                ShowScratch& scratch, ConvertRow convertRow)
 {
     auto* base = static_cast<std::uint8_t*>(target.pixels);
@@ -124,11 +124,11 @@ void ScaleRows(const Frame565& frame, const ShowTarget& target, const FrameRect&
 }
 
 // Black is all bits clear in both formats.
-void FillBars(const ShowTarget& target, const FrameRect& shown)
+void FillBars(const ShowTarget& target, const FrameArea& shown)
 {
     const int bytesPerPixel = target.format == ShowTarget::Format::Xrgb8888 ? 4 : 2;
     auto* base = static_cast<std::uint8_t*>(target.pixels);
-    for (const FrameRect& bar : BarsAround(shown, target.width, target.height))
+    for (const FrameArea& bar : BarsAround(shown, target.width, target.height))
         if (bar.width > 0 && bar.height > 0)
             for (int y = bar.y; y < bar.y + bar.height; ++y)
                 std::memset(base + static_cast<std::ptrdiff_t>(y) * target.pitch +
@@ -270,7 +270,7 @@ void BlitImage(Frame565& frame, const PixelRect& clip, const ImageData& image,
     }
 }
 
-void ShowOnPixels(const Frame565& frame, const ShowTarget& target, const FrameRect& shown,
+void ShowOnPixels(const Frame565& frame, const ShowTarget& target, const FrameArea& shown,
                   ShowScratch& scratch)
 {
     if (shown.width <= 0 || shown.height <= 0)

@@ -75,7 +75,7 @@ struct ShowScratch
 
 // Shows the frame on the target: scaled into `shown` (inside the target) by
 // nearest pixel, the bars around it black.
-void ShowOnPixels(const Frame565& frame, const ShowTarget& target, const FrameRect& shown,
+void ShowOnPixels(const Frame565& frame, const ShowTarget& target, const FrameArea& shown,
                   ShowScratch& scratch);
 
 // The frame as 24-bit pixels (bytes blue, green, red) into an image of its size.

@@ -21,7 +21,7 @@ namespace
 struct FitCase
 {
     int outputWidth, outputHeight;
-    FrameRect expected;
+    FrameArea expected;
 };
 
 TEST(FrameLayout, WholeMultiplesWhereTheWindowHoldsThemElseShrunkWithBars)
@@ -39,7 +39,7 @@ TEST(FrameLayout, WholeMultiplesWhereTheWindowHoldsThemElseShrunkWithBars)
     };
     for (const FitCase& c : cases)
     {
-        FrameRect shown = FitFrame(640, 480, c.outputWidth, c.outputHeight);
+        FrameArea shown = FitFrame(640, 480, c.outputWidth, c.outputHeight);
         if (c.outputWidth == 800 && c.outputHeight == 479)
         {
             // 479 rows cannot take 480 at 1x: the frame is shrunk to fit.
@@ -56,7 +56,7 @@ TEST(FrameLayout, WholeMultiplesWhereTheWindowHoldsThemElseShrunkWithBars)
 
 TEST(FrameLayout, OutputPointsMapBackToFramePixels)
 {
-    const FrameRect shown{10, 20, 1280, 960};
+    const FrameArea shown{10, 20, 1280, 960};
     const struct
     {
         int x, y, frameX, frameY;

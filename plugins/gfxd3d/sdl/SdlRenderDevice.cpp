@@ -173,7 +173,7 @@ bool CSdlRenderDevice::ShowFrame()
 {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
-    const FrameRect shown = FitFrame(GetFrameWidth(), GetFrameHeight(), width, height);
+    const FrameArea shown = FitFrame(GetFrameWidth(), GetFrameHeight(), width, height);
     const SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);

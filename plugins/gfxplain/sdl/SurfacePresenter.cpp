@@ -26,7 +26,7 @@ bool TargetFormatOf(const SDL_PixelFormat& format, ShowTarget::Format& target)
 }
 
 // Any other window format: SDL converts, slower but right.
-void ShowThroughSdl(const Frame565& frame, SDL_Surface* surface, const FrameRect& shown)
+void ShowThroughSdl(const Frame565& frame, SDL_Surface* surface, const FrameArea& shown)
 {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         frame.pixels, frame.width, frame.height, 16, frame.stride * 2, SDL_PIXELFORMAT_RGB565);
@@ -35,7 +35,7 @@ void ShowThroughSdl(const Frame565& frame, SDL_Surface* surface, const FrameRect
         SDL_BlitScaled(source, nullptr, surface, &to);
     SDL_FreeSurface(source);
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    for (const FrameRect& bar : BarsAround(shown, surface->w, surface->h))
+    for (const FrameArea& bar : BarsAround(shown, surface->w, surface->h))
     {
         const SDL_Rect area{bar.x, bar.y, bar.width, bar.height};
         if (area.w > 0 && area.h > 0)
@@ -54,7 +54,7 @@ public:
         SDL_Surface* surface = SDL_GetWindowSurface(m_window);
         if (surface == nullptr)
             return;
-        const FrameRect shown = FitFrame(frame.width, frame.height, surface->w, surface->h);
+        const FrameArea shown = FitFrame(frame.width, frame.height, surface->w, surface->h);
         ShowTarget::Format format;
         if (!TargetFormatOf(*surface->format, format))
             ShowThroughSdl(frame, surface, shown);
