@@ -4,6 +4,7 @@
 #include "game/GSDone.h"
 #include "game/GSGame.h"
 #include "game/StateParams.h"
+#include "tests/game/DayHelpers.h"
 #include "tests/game/GameHarness.h"
 
 #include "framework/EventQueue.h"
@@ -132,14 +133,18 @@ TEST(PlayState, AMetQuotaLeadsToTheResultsAndAMissedOneToGameOver)
         game.Frame();
         EXPECT_EQ(game.TopName(), test.next) << test.hearts;
         EXPECT_EQ(game.StackSize(), 1u);
+        // Either end screen is told the day's quota and hearts.
+        CAppState& next = *game.Top();
+        EXPECT_EQ(next.GetParam("Level"), "0");
+        EXPECT_EQ(next.GetParam("Goal"), "3");
+        EXPECT_EQ(next.GetParam("Achieved"), std::to_string(test.hearts));
         if (std::string(test.next) != "GSDone")
+        {
+            EXPECT_TRUE(game.renderer.HasText("Needed 3, made " + std::to_string(test.hearts)));
             continue;
-        CAppState& done = *game.Top();
-        EXPECT_EQ(done.GetParam("Level"), "0");
-        EXPECT_EQ(done.GetParam("Goal"), "3");
-        EXPECT_EQ(done.GetParam("Achieved"), std::to_string(test.hearts));
+        }
         // The money of earlier days, and the day's wage added by the results.
-        EXPECT_EQ(done.GetParam("Money"), "570");
+        EXPECT_EQ(next.GetParam("Money"), "570");
     }
 }
 
@@ -150,10 +155,7 @@ TEST(PlayState, NothingMovesInTheFrameTheShiftEndsEvenDuringARepair)
     RunShiftToItsLastFrame(game, *day, 0, 1.0f);
     day->Player().x = 180;
     day->Player().y = 97;
-    game.Frames(3);
-    day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(DIK_LCONTROL);
-    game.Frame();
+    BeginRepairAtSpawner1(game, *day);
     ASSERT_EQ(day->MachineUnderRepair(), Spawner1Index);
     day->Parts().assign(1, PackedHeartAtTheExit());
     day->Parts().front().segmentIndex = 5;
