@@ -142,6 +142,14 @@ bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance)
     return true;
 }
 
+bool LoggedPart(const LogCapture& log, const std::string& part)
+{
+    for (const std::string& line : log.Lines())
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::string TestFontPath()
 {
     return std::string(KORVEX_PROGRAM_DIR) + "/fonts/DejaVuSans.ttf";

@@ -6,6 +6,12 @@ constexpr std::uint32_t Magenta = 0xFFFF00FF;
 constexpr std::uint32_t Red = 0xFFFF0000;
 } // namespace
 
+std::string RendererTestName(const char* fileName)
+{
+    const std::string name = fileName;
+    return name.substr(0, name.find('.'));
+}
+
 std::string RendererTest::SceneProject(const std::string& extraGroups)
 {
     ImageData sprites =

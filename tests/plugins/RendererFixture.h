@@ -15,6 +15,14 @@
 #include "framework/devices/RenderDevice.h"
 
 #include <string>
+#include <vector>
+
+// The renderers whose drawing this system's tests can see, by the file names
+// the program asks for: the plain one everywhere, on Windows the accelerated
+// one too (wine has Direct3D 8; SDL's dummy video driver has no GPU).
+std::vector<const char*> DrawingRenderers();
+// "gfxplain.dll" as a test's name: "gfxplain".
+std::string RendererTestName(const char* fileName);
 
 class RendererTest : public testing::Test
 {
