@@ -1,6 +1,7 @@
 #include "tests/plugins/PluginTestKit.h"
 
 #include "imaging/ImageLoader.h"
+#include "platform/Gdi.h"
 #include "xml/XML.h"
 
 #include <cstdlib>
@@ -46,8 +47,14 @@ void ShownWindow::Pump()
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
     {
+        // BeginPaint validates what ValidateRect leaves, under wine, of a
+        // minimised window: the same WM_PAINT would come for ever.
         if (message.message == WM_PAINT)
-            ValidateRect(message.hwnd, nullptr);
+        {
+            PAINTSTRUCT paint{};
+            BeginPaint(message.hwnd, &paint);
+            EndPaint(message.hwnd, &paint);
+        }
         else
             DispatchMessageA(&message);
     }
