@@ -27,7 +27,7 @@ public:
         using GetInterfaceFunction = Interface* (*)();
         if (m_library != nullptr)
             if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    GetProcAddress(m_library, "GetInterface")))
+                    reinterpret_cast<void (*)()>(GetProcAddress(m_library, "GetInterface"))))
                 m_device = get();
     }
     ~LoadedPlugin()

@@ -126,6 +126,6 @@ TEST_P(RendererAssetsTest, ReleaseHandsEverythingBackAndTheNextStartBuildsAndAnn
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RendererAssetsTest, testing::ValuesIn(DrawingRenderers()),
-                         [](const testing::TestParamInfo<const char*>& info)
-                         { return RendererTestName(info.param); });
+                         [](const testing::TestParamInfo<const char*>& test)
+                         { return RendererTestName(test.param); });
 } // namespace

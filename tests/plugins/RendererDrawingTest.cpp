@@ -233,6 +233,6 @@ TEST_P(RendererDrawingTest, TheDefaultFontDrawsAndAScreenshotThatCannotBeWritten
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RendererDrawingTest, testing::ValuesIn(DrawingRenderers()),
-                         [](const testing::TestParamInfo<const char*>& info)
-                         { return RendererTestName(info.param); });
+                         [](const testing::TestParamInfo<const char*>& test)
+                         { return RendererTestName(test.param); });
 } // namespace

@@ -1,6 +1,8 @@
 // The pieces the renderers share: where the frame lands in the window, the
-// pacing of the loop, the draw list's fingerprint, image conversion and fonts.
+// pacing of the loop, the draw list's fingerprint, asset paths, image
+// conversion and fonts.
 
+#include "plugins/common/BuiltAssets.h"
 #include "plugins/gfxshared/DrawList.h"
 #include "plugins/gfxshared/FrameLayout.h"
 #include "plugins/gfxshared/FramePacer.h"
@@ -10,6 +12,7 @@
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/DataChunk.h"
+#include "foundation/Paths.h"
 #include "imaging/Palette.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +220,37 @@ TEST(DrawList, CommandsThatCannotTouchAPixelAreLeftOut)
     EXPECT_EQ(area.y, 140);
     EXPECT_EQ(area.w, 50);
     EXPECT_EQ(area.h, 10);
+}
+
+// A File attribute inside the program folder is taken from there; one from a
+// root or a drive, on either system's spelling, stands as it is.
+TEST(AssetPaths, FromTheProgramFolderUnlessFromARootOrADrive)
+{
+    const struct
+    {
+        const char* file;
+        bool absolute;
+    } cases[] = {
+        {"images\\Sprites.tga", false},
+        {"fonts/spleen.pcf", false},
+        {"Sprites.tga", false},
+        {"", false},
+        {"1:\\x.tga", false},
+        {"/tmp/x.tga", true},
+        {"\\x.tga", true},
+        {"\\\\server\\share\\x.tga", true},
+        {"C:\\Temp\\x.tga", true},
+        {"c:/temp/x.tga", true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsAbsoluteAssetPath(c.file), c.absolute) << c.file;
+        const std::string resolved = ResolveAssetPath(c.file);
+        if (c.absolute)
+            EXPECT_EQ(resolved, c.file);
+        else
+            EXPECT_EQ(resolved, GetProgramPath("%s", c.file)) << c.file;
+    }
 }
 
 // Magenta turns transparent from every format the readers produce; other

@@ -148,6 +148,6 @@ TEST_P(RendererWindowTest, AHiddenOrMinimisedWindowSkipsFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RendererWindowTest, testing::ValuesIn(DrawingRenderers()),
-                         [](const testing::TestParamInfo<const char*>& info)
-                         { return RendererTestName(info.param); });
+                         [](const testing::TestParamInfo<const char*>& test)
+                         { return RendererTestName(test.param); });
 } // namespace
