@@ -23,6 +23,9 @@
 std::vector<const char*> DrawingRenderers();
 // "gfxplain.dll" as a test's name: "gfxplain".
 std::string RendererTestName(const char* fileName);
+// One frame drawn and shown: blue, its top-left pixel red and its
+// bottom-right one green, so where it lands can be told.
+void DrawMarkers(IRenderDevice& renderer);
 
 class RendererTest : public testing::Test
 {

@@ -45,16 +45,6 @@ std::uint32_t ShownAt(SDL_Window* window, int x, int y)
     return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
 }
 
-void DrawMarkers(IRenderDevice& r)
-{
-    ASSERT_TRUE(r.BeginFrame());
-    r.FillRect(0, 0, 640, 480, 0xFF0000FF);
-    r.FillRect(0, 0, 1, 1, 0xFFFF0000);
-    r.FillRect(639, 479, 1, 1, 0xFF00FF00);
-    r.EndFrame();
-    r.Present(nullptr, nullptr);
-}
-
 TEST_F(PlainRendererTest, ShowsTheFrameScaledByWholeMultiplesBetweenBlackBars)
 {
     IRenderDevice& r = *m_renderer.Get();

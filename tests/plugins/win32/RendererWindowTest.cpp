@@ -36,20 +36,14 @@ protected:
         GetEnvironment()->RemoveService(ServiceName::SubclassManager);
     }
 
-    // A frame of markers, drawn and shown `times` over (a resize takes the
+    // The markers drawn and shown `times` over (a resize takes the
     // accelerated renderer a frame to follow).
-    void DrawMarkers(int times = 1)
+    void ShowMarkers(int times)
     {
-        IRenderDevice& r = *m_renderer.Get();
         for (int frame = 0; frame < times; ++frame)
         {
             m_window.Pump();
-            ASSERT_TRUE(r.BeginFrame());
-            r.FillRect(0, 0, 640, 480, 0xFF0000FF);
-            r.FillRect(0, 0, 1, 1, 0xFFFF0000);
-            r.FillRect(639, 479, 1, 1, 0xFF00FF00);
-            r.EndFrame();
-            r.Present(nullptr, nullptr);
+            DrawMarkers(*m_renderer.Get());
         }
     }
 
@@ -89,7 +83,7 @@ TEST_P(RendererWindowTest, FullScreenCoversTheMonitorAndGivesTheWindowBackAsItWa
     m_window.Pump();
     const RECT windowed = WindowRect();
     const LONG_PTR style = GetWindowLongPtrA(m_window.Handle(), GWL_STYLE);
-    DrawMarkers();
+    ShowMarkers(1);
 
     ASSERT_TRUE(r.ToggleFullscreen());
     EXPECT_TRUE(r.IsFullscreen());
@@ -100,14 +94,14 @@ TEST_P(RendererWindowTest, FullScreenCoversTheMonitorAndGivesTheWindowBackAsItWa
     EXPECT_TRUE(SameRect(WindowRect(), monitor.rcMonitor));
     EXPECT_EQ(GetWindowLongPtrA(m_window.Handle(), GWL_STYLE) & WS_CAPTION, 0);
     // The frame is drawn and shown at the monitor's size as it was in the window.
-    DrawMarkers(3);
+    ShowMarkers(3);
     ExpectMarkers();
 
     ASSERT_TRUE(r.ToggleFullscreen());
     EXPECT_FALSE(r.IsFullscreen());
     EXPECT_TRUE(SameRect(WindowRect(), windowed));
     EXPECT_EQ(GetWindowLongPtrA(m_window.Handle(), GWL_STYLE), style);
-    DrawMarkers(3);
+    ShowMarkers(3);
     ExpectMarkers();
 
     // Release leaves full screen too: the next renderer starts from the window.
@@ -122,12 +116,12 @@ TEST_P(RendererWindowTest, AWindowOfAnotherSizeGoesOnDrawingTheSameFrame)
     SetWindowPos(m_window.Handle(), nullptr, 0, 0, 1300, 1000, SWP_NOMOVE | SWP_NOZORDER);
     m_window.Pump();
     m_renderer->OnWindowChanged();
-    DrawMarkers(3);
+    ShowMarkers(3);
     ExpectMarkers();
     SetWindowPos(m_window.Handle(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
     m_window.Pump();
     m_renderer->OnWindowChanged();
-    DrawMarkers(3);
+    ShowMarkers(3);
     ExpectMarkers();
 }
 
