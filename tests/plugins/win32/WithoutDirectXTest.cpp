@@ -9,6 +9,8 @@
 
 #include "framework/SubclassManager.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr std::uint32_t Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Green = 0x00FF00,
@@ -79,33 +81,61 @@ TEST_F(WithoutDirectXTest, TheAcceleratedRendererRefusesAndThePlainOneShowsThrou
     m_plain->Release();
 }
 
+// In a window of 700 x 500 the frame is shown as it is at (30, 10); full
+// screen, at the largest whole multiple the monitor holds.
 TEST_F(WithoutDirectXTest, TheFrameIsShownScaledByWholeMultiplesBetweenBlackBars)
 {
-    ASSERT_TRUE(m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
-    // A client area of 1300 x 1000: 2x at (10, 20).
-    RECT outer{0, 0, 1300, 1000};
+    IRenderDevice& r = *m_plain.Get();
+    ASSERT_TRUE(r.CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+    RECT outer{0, 0, 700, 500};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(m_window.Handle(), GWL_STYLE)),
                        FALSE,
                        static_cast<DWORD>(GetWindowLongPtrA(m_window.Handle(), GWL_EXSTYLE)));
     SetWindowPos(m_window.Handle(), nullptr, 0, 0, outer.right - outer.left,
                  outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
-    m_window.Pump();
-    m_plain->OnWindowChanged();
-    DrawMarkers(*m_plain.Get());
-    const struct
+    for (bool fullscreen : {false, true})
     {
-        int x, y;
-        std::uint32_t rgb;
-    } expected[] = {
-        {9, 500, Black},    {10, 500, Blue},   {1289, 500, Blue}, {1290, 500, Black},
-        {600, 19, Black},   {600, 20, Blue},   {600, 979, Blue},  {600, 980, Black},
-        {10, 20, Red},      {11, 21, Red},     {12, 22, Blue},    {1288, 978, Green},
-        {1289, 979, Green}, {1287, 977, Blue},
-    };
-    for (const auto& e : expected)
-        EXPECT_TRUE(Near(ShownAt(e.x, e.y), e.rgb, 3))
-            << "(" << e.x << ", " << e.y << ") is " << std::hex << ShownAt(e.x, e.y);
-    m_plain->Release();
+        SCOPED_TRACE(fullscreen ? "full screen" : "in the window");
+        if (fullscreen)
+            ASSERT_TRUE(r.ToggleFullscreen());
+        m_window.Pump();
+        r.OnWindowChanged();
+        DrawMarkers(r);
+        RECT client{};
+        GetClientRect(m_window.Handle(), &client);
+        const int scale = std::min(client.right / 640, client.bottom / 480);
+        ASSERT_GE(scale, 1) << client.right << " x " << client.bottom;
+        const int left = (client.right - 640 * scale) / 2;
+        const int top = (client.bottom - 480 * scale) / 2;
+        const int right = left + 640 * scale - 1;
+        const int bottom = top + 480 * scale - 1;
+        const int middleX = client.right / 2, middleY = client.bottom / 2;
+        const struct
+        {
+            int x, y;
+            std::uint32_t rgb;
+        } expected[] = {
+            {left, top, Red},
+            {left + scale - 1, top + scale - 1, Red},
+            {left + scale, top, Blue},
+            {right, bottom, Green},
+            {right - scale + 1, bottom - scale + 1, Green},
+            {right - scale, bottom, Blue},
+            {middleX, top - 1, Black},
+            {middleX, bottom + 1, Black},
+            {left - 1, middleY, Black},
+            {right + 1, middleY, Black},
+        };
+        for (const auto& e : expected)
+        {
+            // A bar the monitor leaves no room for is not there to look at.
+            if (e.x < 0 || e.y < 0 || e.x >= client.right || e.y >= client.bottom)
+                continue;
+            EXPECT_TRUE(Near(ShownAt(e.x, e.y), e.rgb, 3))
+                << "(" << e.x << ", " << e.y << ") is " << std::hex << ShownAt(e.x, e.y);
+        }
+    }
+    r.Release();
 }
 
 // A frame like the last one is neither drawn nor shown again, unless the
