@@ -97,7 +97,9 @@ TEST_F(WithoutDirectXTest, TheFrameIsShownScaledByWholeMultiplesBetweenBlackBars
     {
         SCOPED_TRACE(fullscreen ? "full screen" : "in the window");
         if (fullscreen)
+        {
             ASSERT_TRUE(r.ToggleFullscreen());
+        }
         m_window.Pump();
         r.OnWindowChanged();
         DrawMarkers(r);
