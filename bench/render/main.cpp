@@ -121,14 +121,15 @@ public:
     // The pieces of one line of text whose top-left is (x, y).
     void Text(std::vector<Piece>& pieces, const std::string& text, int x, int y) const
     {
-        m_font->Layout(text, x, y,
-                       [&](const CGlyphFont::Glyph& glyph, int left, int top)
-                       {
-                           pieces.push_back({&m_glyphs,
-                                             glyph.atlas,
-                                             {float(left), float(top), float(glyph.atlas.w),
-                                              float(glyph.atlas.h)}});
-                       });
+        m_font->Layout(
+            text, x, y,
+            [&](const CGlyphFont::Glyph& glyph, int left, int top)
+            {
+                pieces.push_back(
+                    {&m_glyphs,
+                     {glyph.atlas.x, glyph.atlas.y, glyph.atlas.w, glyph.atlas.h},
+                     {float(left), float(top), float(glyph.atlas.w), float(glyph.atlas.h)}});
+            });
     }
 
 private:
@@ -239,6 +240,17 @@ SDL_Rect Rect(const SDL_FRect& area)
     return clipped;
 }
 
+// The scene's rectangles as our loops take them.
+PixelRect Ours(const SDL_Rect& rect)
+{
+    return PixelRect{rect.x, rect.y, rect.w, rect.h};
+}
+
+PixelRectF Ours(const SDL_FRect& rect)
+{
+    return PixelRectF{rect.x, rect.y, rect.w, rect.h};
+}
+
 // Ours: the plain renderer's own loops into its own frame.
 class PlainFrame
 {
@@ -247,22 +259,23 @@ public:
 
     void Draw(const std::vector<Piece>& pieces)
     {
-        const SDL_Rect all{0, 0, Width, Height};
+        const PixelRect all{0, 0, Width, Height};
         FillArea(m_frame, all, 0xFF000000);
         for (const Piece& piece : pieces)
         {
             if (piece.picture == nullptr)
-                FillArea(m_frame, Rect(piece.target), piece.tint);
+                FillArea(m_frame, Ours(Rect(piece.target)), piece.tint);
             else
-                BlitImage(m_frame, all, *piece.picture->pixels, piece.source, piece.target,
-                          piece.tint, m_scratch);
+                BlitImage(m_frame, all, *piece.picture->pixels, Ours(piece.source),
+                          Ours(piece.target), piece.tint, m_scratch);
         }
     }
 
     void Blit(const ImageData& image, const SDL_Rect& source, int x, int y)
     {
-        const SDL_FRect target{float(x), float(y), float(source.w), float(source.h)};
-        BlitImage(m_frame, {0, 0, Width, Height}, image, source, target, 0xFFFFFFFF, m_scratch);
+        const PixelRectF target{float(x), float(y), float(source.w), float(source.h)};
+        BlitImage(m_frame, {0, 0, Width, Height}, image, Ours(source), target, 0xFFFFFFFF,
+                  m_scratch);
     }
 
 private:

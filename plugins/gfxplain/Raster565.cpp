@@ -86,26 +86,14 @@ bool TintRow(const std::uint8_t* from, int width, std::uint32_t tint, BlitScratc
     return opaque;
 }
 
-bool IsXrgb8888(const SDL_PixelFormat& format)
-{
-    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000 && format.Gmask == 0x0000FF00 &&
-           format.Bmask == 0x000000FF;
-}
-
-bool IsRgb565(const SDL_PixelFormat& format)
-{
-    return format.BytesPerPixel == 2 && format.Rmask == 0xF800 && format.Gmask == 0x07E0 &&
-           format.Bmask == 0x001F;
-}
-
 // Each frame row once in the surface's format (a loop the compiler
 // vectorises), then spread over the shown width; rows that show the same
 // frame row again are copies.
 template <class Pixel, class ConvertRow>
-void ScaleRows(const Frame565& frame, SDL_Surface* surface, const FrameRect& shown,
+void ScaleRows(const Frame565& frame, const ShowTarget& target, const FrameArea& shown,
                ShowScratch& scratch, ConvertRow convertRow)
 {
-    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    auto* base = static_cast<std::uint8_t*>(target.pixels);
     std::vector<std::uint32_t>& converted = scratch.row;
     converted.resize(static_cast<std::size_t>(frame.width));
     auto* convertedRow = reinterpret_cast<Pixel*>(converted.data());
@@ -114,7 +102,7 @@ void ScaleRows(const Frame565& frame, SDL_Surface* surface, const FrameRect& sho
     for (int y = 0; y < shown.height; ++y)
     {
         auto* row = reinterpret_cast<Pixel*>(base + static_cast<std::ptrdiff_t>(shown.y + y) *
-                                                        surface->pitch) +
+                                                        target.pitch) +
                     shown.x;
         const int source =
             static_cast<int>(static_cast<long long>(y) * frame.height / shown.height);
@@ -135,18 +123,17 @@ void ScaleRows(const Frame565& frame, SDL_Surface* surface, const FrameRect& sho
     }
 }
 
-void FillBars(SDL_Surface* surface, const FrameRect& shown)
+// Black is all bits clear in both formats.
+void FillBars(const ShowTarget& target, const FrameArea& shown)
 {
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const SDL_Rect bars[] = {
-        {0, 0, surface->w, shown.y},
-        {0, shown.y + shown.height, surface->w, surface->h - shown.y - shown.height},
-        {0, shown.y, shown.x, shown.height},
-        {shown.x + shown.width, shown.y, surface->w - shown.x - shown.width, shown.height},
-    };
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0)
-            SDL_FillRect(surface, &bar, black);
+    const int bytesPerPixel = target.format == ShowTarget::Format::Xrgb8888 ? 4 : 2;
+    auto* base = static_cast<std::uint8_t*>(target.pixels);
+    for (const FrameArea& bar : BarsAround(shown, target.width, target.height))
+        if (bar.width > 0 && bar.height > 0)
+            for (int y = bar.y; y < bar.y + bar.height; ++y)
+                std::memset(base + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                                static_cast<std::ptrdiff_t>(bar.x) * bytesPerPixel,
+                            0, static_cast<std::size_t>(bar.width) * bytesPerPixel);
 }
 
 // One source row drawn pixel for pixel, untinted: the common case of a
@@ -193,7 +180,7 @@ void CopyRowsKeyed(const std::uint8_t* from, int fromPitch, int width, int rows,
 }
 } // namespace
 
-void FillArea(Frame565& frame, const SDL_Rect& area, std::uint32_t argb)
+void FillArea(Frame565& frame, const PixelRect& area, std::uint32_t argb)
 {
     const std::uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF,
                         b = argb & 0xFF;
@@ -209,8 +196,8 @@ void FillArea(Frame565& frame, const SDL_Rect& area, std::uint32_t argb)
     }
 }
 
-void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
-               const SDL_Rect& source, const SDL_FRect& target, std::uint32_t tint,
+void BlitImage(Frame565& frame, const PixelRect& clip, const ImageData& image,
+               const PixelRect& source, const PixelRectF& target, std::uint32_t tint,
                BlitScratch& scratch)
 {
     int x0, x1, y0, y1;
@@ -283,8 +270,8 @@ void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
     }
 }
 
-void ShowOnSurface(const Frame565& frame, SDL_Surface* surface, const FrameRect& shown,
-                   ShowScratch& scratch)
+void ShowOnPixels(const Frame565& frame, const ShowTarget& target, const FrameArea& shown,
+                  ShowScratch& scratch)
 {
     if (shown.width <= 0 || shown.height <= 0)
         return;
@@ -292,31 +279,18 @@ void ShowOnSurface(const Frame565& frame, SDL_Surface* surface, const FrameRect&
     for (int x = 0; x < shown.width; ++x)
         scratch.columns[x] =
             static_cast<int>(static_cast<long long>(x) * frame.width / shown.width);
-    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-    if (IsXrgb8888(*surface->format))
-        ScaleRows<std::uint32_t>(frame, surface, shown, scratch,
+    if (target.format == ShowTarget::Format::Xrgb8888)
+        ScaleRows<std::uint32_t>(frame, target, shown, scratch,
                                  [](const std::uint16_t* from, int width, std::uint32_t* to)
                                  {
                                      for (int x = 0; x < width; ++x)
                                          to[x] = Expand565(from[x]) | 0xFF000000u;
                                  });
-    else if (IsRgb565(*surface->format))
-        ScaleRows<std::uint16_t>(frame, surface, shown, scratch,
+    else
+        ScaleRows<std::uint16_t>(frame, target, shown, scratch,
                                  [](const std::uint16_t* from, int width, std::uint16_t* to)
                                  { std::memcpy(to, from, sizeof(std::uint16_t) * width); });
-    if (locked)
-        SDL_UnlockSurface(surface);
-    if (!IsXrgb8888(*surface->format) && !IsRgb565(*surface->format))
-    {
-        // Any other window format: SDL converts, slower but right.
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            frame.pixels, frame.width, frame.height, 16, frame.stride * 2, SDL_PIXELFORMAT_RGB565);
-        SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
-        if (source != nullptr)
-            SDL_BlitScaled(source, nullptr, surface, &to);
-        SDL_FreeSurface(source);
-    }
-    FillBars(surface, shown);
+    FillBars(target, shown);
 }
 
 void CopyTo888(const Frame565& frame, ImageData& image)

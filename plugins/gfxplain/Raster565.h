@@ -2,12 +2,11 @@
 // Software drawing on a 16-bit R5G6B5 frame: filling rectangles, and
 // stretching A8R8G8B8 images onto it, tinted, with straight alpha, sampling
 // the nearest pixel (the same rule a GPU uses: the pixel whose centre a
-// frame pixel's centre maps to). Also the ways out of the frame: to a window
-// surface, scaled, and to 24-bit pixels for screenshots.
+// frame pixel's centre maps to). Also the ways out of the frame: to a window's
+// pixels, scaled, and to 24-bit pixels for screenshots.
 
 #include "plugins/gfxshared/FrameLayout.h"
-
-#include <SDL.h>
+#include "plugins/gfxshared/PixelRect.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +32,7 @@ inline std::uint32_t Expand565(std::uint16_t pixel)
 }
 
 // area lies inside the frame.
-void FillArea(Frame565& frame, const SDL_Rect& area, std::uint32_t argb);
+void FillArea(Frame565& frame, const PixelRect& area, std::uint32_t argb);
 
 // Work space of BlitImage, kept by the caller so that drawing allocates
 // nothing once it has grown.
@@ -47,21 +46,37 @@ struct BlitScratch
 // The pixels `source` of an A8R8G8B8 image onto `target` (frame pixels,
 // fractions allowed), within clip (inside the frame). Each channel of the
 // image, alpha included, is multiplied by tint's.
-void BlitImage(Frame565& frame, const SDL_Rect& clip, const ImageData& image,
-               const SDL_Rect& source, const SDL_FRect& target, std::uint32_t tint,
+void BlitImage(Frame565& frame, const PixelRect& clip, const ImageData& image,
+               const PixelRect& source, const PixelRectF& target, std::uint32_t tint,
                BlitScratch& scratch);
 
-// Work space of ShowOnSurface, kept by the caller.
+// Pixels a frame is shown on (a window's surface, a DIB): `height` rows of
+// `width` pixels of one of the formats windows commonly have, `pitch` bytes apart.
+struct ShowTarget
+{
+    enum class Format
+    {
+        Xrgb8888, // bytes blue, green, red, unused
+        Rgb565,
+    };
+    void* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+    Format format = Format::Xrgb8888;
+};
+
+// Work space of ShowOnPixels, kept by the caller.
 struct ShowScratch
 {
     std::vector<int> columns;       // the frame column of each shown column
     std::vector<std::uint32_t> row; // one frame row in the surface's format
 };
 
-// Shows the frame on a window surface: scaled into `shown` by nearest pixel,
-// black around it.
-void ShowOnSurface(const Frame565& frame, SDL_Surface* surface, const FrameRect& shown,
-                   ShowScratch& scratch);
+// Shows the frame on the target: scaled into `shown` (inside the target) by
+// nearest pixel, the bars around it black.
+void ShowOnPixels(const Frame565& frame, const ShowTarget& target, const FrameArea& shown,
+                  ShowScratch& scratch);
 
 // The frame as 24-bit pixels (bytes blue, green, red) into an image of its size.
 void CopyTo888(const Frame565& frame, ImageData& image);

@@ -9,6 +9,9 @@
 #include "framework/devices/InputDevice.h"
 #include "platform/Input.h"
 #include "platform/KeyCodes.h"
+#include "platform/SdlWindow.h"
+
+#include <SDL.h>
 
 #include <tuple>
 
@@ -165,7 +168,7 @@ TEST_F(InputDeviceTest, TheMouseIsReportedInFramePixelsWhereverTheFrameIsShown)
     EXPECT_TRUE(m_device->WasBindingPressed(MouseLeft));
 
     // Twice the size: the frame is shown 2x at (10, 20).
-    SDL_SetWindowSize(m_window.Sdl(), 1300, 1000);
+    SDL_SetWindowSize(GetSdlWindow(m_window.Handle()), 1300, 1000);
     m_window.Pump();
     Send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(210, 121));
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); // on the bars: outside the frame

@@ -1,6 +1,7 @@
 #include "tests/plugins/PluginTestKit.h"
 
 #include "imaging/ImageLoader.h"
+#include "platform/Gdi.h"
 #include "xml/XML.h"
 
 #include <cstdlib>
@@ -46,8 +47,14 @@ void ShownWindow::Pump()
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
     {
+        // BeginPaint validates what ValidateRect leaves, under wine, of a
+        // minimised window: the same WM_PAINT would come for ever.
         if (message.message == WM_PAINT)
-            ValidateRect(message.hwnd, nullptr);
+        {
+            PAINTSTRUCT paint{};
+            BeginPaint(message.hwnd, &paint);
+            EndPaint(message.hwnd, &paint);
+        }
         else
             DispatchMessageA(&message);
     }
@@ -140,6 +147,14 @@ bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance)
             return false;
     }
     return true;
+}
+
+bool LoggedPart(const LogCapture& log, const std::string& part)
+{
+    for (const std::string& line : log.Lines())
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string TestFontPath()

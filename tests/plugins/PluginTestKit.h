@@ -8,10 +8,9 @@
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
 #include "platform/Library.h"
-#include "platform/SdlWindow.h"
 #include "platform/Window.h"
+#include "tests/support/LogCapture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,7 +27,7 @@ public:
         using GetInterfaceFunction = Interface* (*)();
         if (m_library != nullptr)
             if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    GetProcAddress(m_library, "GetInterface")))
+                    reinterpret_cast<void (*)()>(GetProcAddress(m_library, "GetInterface"))))
                 m_device = get();
     }
     ~LoadedPlugin()
@@ -47,7 +46,7 @@ private:
     Interface* m_device = nullptr;
 };
 
-// A visible top-level window (SDL's dummy driver under ctest).
+// A visible top-level window (SDL's dummy driver under ctest on Linux).
 class ShownWindow
 {
 public:
@@ -57,7 +56,6 @@ public:
     ShownWindow& operator=(const ShownWindow&) = delete;
 
     HWND Handle() const { return m_window; }
-    SDL_Window* Sdl() const { return GetSdlWindow(m_window); }
     // Hands every waiting message to the window procedure.
     void Pump();
 
@@ -112,6 +110,8 @@ std::unique_ptr<ImageData> ReadTga(const std::string& path);
 std::uint32_t RgbAt(const ImageData& image, int x, int y);
 // Each channel within tolerance.
 bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance);
+// Whether a line caught holds `part`.
+bool LoggedPart(const LogCapture& log, const std::string& part);
 
 // Fonts the tests can count on: the copy of DejaVu Sans in the program folder
 // (anti-aliased), and the game's own bitmap font, Spleen 8x16 (crisp, one bit

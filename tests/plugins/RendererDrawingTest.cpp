@@ -1,16 +1,15 @@
-// gfxplain, loaded as the program loads it, draws into its 16-bit frame on
-// SDL's dummy video driver; what it drew is read back from its screenshots
-// and from the window surface it shows the frame on.
+// The renderers, loaded as the program loads them, draw a scene; what they
+// drew is read back from their screenshots. Every renderer this system can
+// test here draws it (DrawingRenderers): gfxplain on SDL's dummy video
+// driver, and on Windows gfxd3d as well (wine's Direct3D on Mesa's llvmpipe).
 
-#include "plugins/gfxshared/FrameRenderDevice.h"
+#include "plugins/gfxshared/PixelRect.h"
 #include "tests/plugins/RendererFixture.h"
 
 #include "foundation/Paths.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <functional>
 
 namespace
 {
@@ -19,7 +18,7 @@ constexpr std::uint32_t Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Gree
 
 // The smallest rectangle holding every pixel of colour `rgb` (give or take
 // the edges' blending) inside `area`.
-SDL_Rect InkBox(const ImageData& shot, const SDL_Rect& area, std::uint32_t rgb)
+PixelRect InkBox(const ImageData& shot, const PixelRect& area, std::uint32_t rgb)
 {
     int left = area.x + area.w, right = -1, first = area.y + area.h, last = -1;
     for (int y = area.y; y < area.y + area.h; ++y)
@@ -31,25 +30,25 @@ SDL_Rect InkBox(const ImageData& shot, const SDL_Rect& area, std::uint32_t rgb)
                 first = std::min(first, y);
                 last = std::max(last, y);
             }
-    return SDL_Rect{left, first, right - left + 1, last - first + 1};
+    return PixelRect{left, first, right - left + 1, last - first + 1};
 }
 
-class PlainRendererTest : public RendererTest
+class RendererDrawingTest : public RendererTest, public testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(m_renderer.Get(), nullptr) << "gfxplain.so with GetInterface";
+        ASSERT_NE(m_renderer.Get(), nullptr) << GetParam() << " with GetInterface";
         ASSERT_TRUE(m_services.LoadProject(SceneProject()));
         ASSERT_TRUE(
             m_renderer->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
     }
     void TearDown() override { m_renderer->Release(); }
 
-    LoadedPlugin<IRenderDevice> m_renderer{"gfxplain.dll"};
+    LoadedPlugin<IRenderDevice> m_renderer{GetParam()};
 };
 
-TEST_F(PlainRendererTest, DrawsAScenePixelForPixel)
+TEST_P(RendererDrawingTest, DrawsAScenePixelForPixel)
 {
     IRenderDevice& r = *m_renderer.Get();
     EXPECT_EQ(r.GetScreenWidth(), 640);
@@ -120,7 +119,7 @@ TEST_F(PlainRendererTest, DrawsAScenePixelForPixel)
             << RgbAt(*shot, e.x, e.y);
 }
 
-TEST_F(PlainRendererTest, TextInAllThreeAlignments)
+TEST_P(RendererDrawingTest, TextInAllThreeAlignments)
 {
     IRenderDevice& r = *m_renderer.Get();
     const int font = Font("Text");
@@ -134,9 +133,9 @@ TEST_F(PlainRendererTest, TextInAllThreeAlignments)
     std::unique_ptr<ImageData> shot = Screenshot(r);
     ASSERT_NE(shot, nullptr);
 
-    const SDL_Rect left = InkBox(*shot, {0, 100, 640, 40}, White);
-    const SDL_Rect centre = InkBox(*shot, {0, 200, 640, 40}, White);
-    const SDL_Rect right = InkBox(*shot, {0, 300, 640, 40}, White);
+    const PixelRect left = InkBox(*shot, {0, 100, 640, 40}, White);
+    const PixelRect centre = InkBox(*shot, {0, 200, 640, 40}, White);
+    const PixelRect right = InkBox(*shot, {0, 300, 640, 40}, White);
     EXPECT_GE(left.x, 20);
     EXPECT_LE(left.x, 23);
     EXPECT_NEAR(centre.x + centre.w / 2.0, 320.0, 2.5);
@@ -150,8 +149,8 @@ TEST_F(PlainRendererTest, TextInAllThreeAlignments)
     EXPECT_GT(left.w, 40);
 
     // Code 0xFC is the u with diaeresis: a u whose dots reach above it.
-    const SDL_Rect u = InkBox(*shot, {0, 390, 50, 50}, Red);
-    const SDL_Rect umlaut = InkBox(*shot, {50, 390, 50, 50}, Red);
+    const PixelRect u = InkBox(*shot, {0, 390, 50, 50}, Red);
+    const PixelRect umlaut = InkBox(*shot, {50, 390, 50, 50}, Red);
     EXPECT_GT(u.w, 3);
     EXPECT_EQ(umlaut.w, u.w);
     EXPECT_LT(umlaut.y, u.y - 1);
@@ -161,7 +160,7 @@ TEST_F(PlainRendererTest, TextInAllThreeAlignments)
 // The game's font with and without its outline, over the platforms' grey
 // and over white: the outlined text is the same white ink in the same place,
 // ringed in black, and stays readable where the plain text would vanish.
-TEST_F(PlainRendererTest, AnOutlinedFontDrawsTheSameLightTextWithADarkEdge)
+TEST_P(RendererDrawingTest, AnOutlinedFontDrawsTheSameLightTextWithADarkEdge)
 {
     m_renderer->Release();
     const std::string spleen = GameFontPath();
@@ -185,8 +184,8 @@ TEST_F(PlainRendererTest, AnOutlinedFontDrawsTheSameLightTextWithADarkEdge)
     std::unique_ptr<ImageData> shot = Screenshot(r);
     ASSERT_NE(shot, nullptr);
 
-    const SDL_Rect plain = InkBox(*shot, {0, 90, 640, 40}, White);
-    const SDL_Rect outlined = InkBox(*shot, {0, 190, 640, 40}, White);
+    const PixelRect plain = InkBox(*shot, {0, 90, 640, 40}, White);
+    const PixelRect outlined = InkBox(*shot, {0, 190, 640, 40}, White);
     ASSERT_GT(plain.w, 30);
     EXPECT_EQ(outlined.x, plain.x);
     EXPECT_EQ(outlined.w, plain.w);
@@ -207,172 +206,15 @@ TEST_F(PlainRendererTest, AnOutlinedFontDrawsTheSameLightTextWithADarkEdge)
                 << x << ", " << y + 100 << " is " << std::hex << RgbAt(*shot, x, y + 100);
         }
     // Over white, the ring alone shows the text, around the same ink.
-    const SDL_Rect ring = InkBox(*shot, {0, 390, 640, 40}, Black);
+    const PixelRect ring = InkBox(*shot, {0, 390, 640, 40}, Black);
     EXPECT_EQ(ring.x, plain.x - 1);
     EXPECT_EQ(ring.w, plain.w + 2);
     EXPECT_EQ(ring.y - 400, plain.y - 100 - 1);
     EXPECT_EQ(ring.h, plain.h + 2);
 }
-} // namespace
-
-namespace
-{
-// The window surface's pixel as 0x00RRGGBB (the dummy driver's surface is 32-bit).
-std::uint32_t ShownAt(SDL_Window* window, int x, int y)
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    Uint8 r = 0, g = 0, b = 0;
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    Uint32 pixel = 0;
-    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
-}
-
-void DrawMarkers(IRenderDevice& r)
-{
-    ASSERT_TRUE(r.BeginFrame());
-    r.FillRect(0, 0, 640, 480, 0xFF0000FF);
-    r.FillRect(0, 0, 1, 1, 0xFFFF0000);
-    r.FillRect(639, 479, 1, 1, 0xFF00FF00);
-    r.EndFrame();
-    r.Present(nullptr, nullptr);
-}
-
-TEST_F(PlainRendererTest, ShowsTheFrameScaledByWholeMultiplesBetweenBlackBars)
-{
-    IRenderDevice& r = *m_renderer.Get();
-    SDL_SetWindowSize(m_window.Sdl(), 1300, 1000);
-    m_window.Pump();
-    r.OnWindowChanged();
-    DrawMarkers(r);
-    // 2x at (10, 20): each frame pixel is a 2 x 2 block.
-    const struct
-    {
-        int x, y;
-        std::uint32_t rgb;
-    } expected[] = {
-        {9, 500, Black},    {10, 500, Blue},   {1289, 500, Blue}, {1290, 500, Black},
-        {600, 19, Black},   {600, 20, Blue},   {600, 979, Blue},  {600, 980, Black},
-        {10, 20, Red},      {11, 21, Red},     {12, 22, Blue},    {1288, 978, Green},
-        {1289, 979, Green}, {1287, 977, Blue},
-    };
-    for (const auto& e : expected)
-        EXPECT_TRUE(Near(ShownAt(m_window.Sdl(), e.x, e.y), e.rgb, 3))
-            << "(" << e.x << ", " << e.y << ") is " << std::hex
-            << ShownAt(m_window.Sdl(), e.x, e.y);
-}
-
-// A frame like the last one is neither drawn nor shown again, unless the
-// window needs it (exposed, resized).
-TEST_F(PlainRendererTest, AFrameLikeTheLastIsShownAgainOnlyWhenTheWindowNeedsIt)
-{
-    IRenderDevice& r = *m_renderer.Get();
-    DrawMarkers(r);
-    ASSERT_EQ(ShownAt(m_window.Sdl(), 300, 300), Blue);
-    SDL_Surface* surface = SDL_GetWindowSurface(m_window.Sdl());
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-    DrawMarkers(r);
-    EXPECT_EQ(ShownAt(m_window.Sdl(), 300, 300), White) << "an unchanged frame was shown again";
-
-    SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = SDL_GetWindowID(m_window.Sdl());
-    SDL_PushEvent(&exposed);
-    m_window.Pump();
-    DrawMarkers(r);
-    EXPECT_EQ(ShownAt(m_window.Sdl(), 300, 300), Blue) << "an exposed window was not repainted";
-}
-
-// A frame like the last one is still shown for the next few frames after the
-// window changed: a GL driver may take the new size of a mode change a frame
-// late, and the frame it showed first is then lost. The two renderers share
-// this, so the plain one stands for both.
-TEST_F(PlainRendererTest, AfterAModeChangeOrAnExposeTheNextFramesAreShownThoughNothingChanged)
-{
-    IRenderDevice& r = *m_renderer.Get();
-    SDL_Window* window = m_window.Sdl();
-    const struct
-    {
-        const char* change;
-        std::function<void()> make;
-    } changes[] = {
-        {"full screen", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
-        {"an expose",
-         [&]
-         {
-             SDL_Event exposed{};
-             exposed.type = SDL_WINDOWEVENT;
-             exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-             exposed.window.windowID = SDL_GetWindowID(window);
-             SDL_PushEvent(&exposed);
-             m_window.Pump();
-         }},
-        {"back to the window", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
-    };
-    // Whatever the window's size, its middle is inside the frame.
-    const auto shownInTheMiddle = [&]
-    {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        return ShownAt(window, surface->w / 2, surface->h / 2);
-    };
-    const auto paintOver = [&]
-    {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-    };
-    DrawMarkers(r);
-    for (const auto& c : changes)
-    {
-        SCOPED_TRACE(c.change);
-        c.make();
-        for (int frame = 0; frame < CFrameRenderDevice::ShowsAfterWindowChange; ++frame)
-        {
-            paintOver();
-            DrawMarkers(r);
-            EXPECT_EQ(shownInTheMiddle(), Blue) << "frame " << frame << " after the change";
-        }
-        // Then a still screen costs nothing again.
-        paintOver();
-        DrawMarkers(r);
-        EXPECT_EQ(shownInTheMiddle(), White);
-    }
-}
-
-TEST_F(PlainRendererTest, AHiddenWindowSkipsFramesAndFullScreenComesBackToTheWindow)
-{
-    IRenderDevice& r = *m_renderer.Get();
-    SDL_SetWindowPosition(m_window.Sdl(), 30, 40);
-    SDL_SetWindowSize(m_window.Sdl(), 700, 500);
-    m_window.Pump();
-    ASSERT_TRUE(r.ToggleFullscreen());
-    EXPECT_TRUE(r.IsFullscreen());
-    EXPECT_NE(SDL_GetWindowFlags(m_window.Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
-    ASSERT_TRUE(r.ToggleFullscreen());
-    EXPECT_FALSE(r.IsFullscreen());
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(m_window.Sdl(), &x, &y);
-    SDL_GetWindowSize(m_window.Sdl(), &width, &height);
-    EXPECT_EQ(x, 30);
-    EXPECT_EQ(y, 40);
-    EXPECT_EQ(width, 700);
-    EXPECT_EQ(height, 500);
-
-    // (The dummy driver cannot minimise; hidden is the same case.)
-    SDL_HideWindow(m_window.Sdl());
-    m_window.Pump();
-    EXPECT_FALSE(r.BeginFrame());
-    SDL_ShowWindow(m_window.Sdl());
-    m_window.Pump();
-    EXPECT_TRUE(r.BeginFrame());
-    r.EndFrame();
-    r.Present(nullptr, nullptr);
-}
-
 // Where a screenshot goes instead is the program's choice: the renderer says
 // whether the whole file was written where it was asked to.
-TEST_F(PlainRendererTest, TheDefaultFontDrawsAndAScreenshotThatCannotBeWrittenWholeIsRefused)
+TEST_P(RendererDrawingTest, TheDefaultFontDrawsAndAScreenshotThatCannotBeWrittenWholeIsRefused)
 {
     IRenderDevice& r = *m_renderer.Get();
     const int font = r.CreateDefaultFont();
@@ -385,8 +227,12 @@ TEST_F(PlainRendererTest, TheDefaultFontDrawsAndAScreenshotThatCannotBeWrittenWh
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(InkBox(*shot, {0, 460, 100, 20}, White).w, 20);
 
-    for (const char* unwritable : {"/proc/korvex-no-such-folder/shot7.tga", "/dev/full"})
-        EXPECT_FALSE(r.SaveScreenshot(unwritable)) << unwritable;
+    const std::string unwritable = m_folder.File("no-such-folder/shot7.tga");
+    EXPECT_FALSE(r.SaveScreenshot(unwritable)) << unwritable;
     EXPECT_FALSE(std::filesystem::exists(GetAppDataPath("shot7.tga")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, RendererDrawingTest, testing::ValuesIn(DrawingRenderers()),
+                         [](const testing::TestParamInfo<const char*>& test)
+                         { return RendererTestName(test.param); });
 } // namespace

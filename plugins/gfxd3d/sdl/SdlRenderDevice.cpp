@@ -1,9 +1,12 @@
-#include "plugins/gfxd3d/AcceleratedRenderDevice.h"
+#include "plugins/gfxd3d/sdl/SdlRenderDevice.h"
+
+#include "plugins/gfxd3d/AcceleratedRenderer.h"
 
 #include "plugins/gfxshared/FrameLayout.h"
 
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
+#include "platform/SdlWindow.h"
 
 namespace
 {
@@ -28,16 +31,28 @@ void MakeSharp(SDL_Texture* texture)
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 }
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
+SDL_Rect ToSdl(const PixelRect& rect)
+{
+    return SDL_Rect{rect.x, rect.y, rect.w, rect.h};
+}
+
+bool SameRect(const PixelRect& a, const PixelRect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 } // namespace
 
-CAcceleratedRenderDevice::CAcceleratedRenderDevice() : CFrameRenderDevice("gfxd3d") {}
+CSdlRenderDevice::CSdlRenderDevice() : CFrameRenderDevice("gfxd3d") {}
 
-bool CAcceleratedRenderDevice::StartBackend(SDL_Window* window, int frameWidth, int frameHeight)
+IRenderDevice& GetAcceleratedRenderer()
 {
+    static CSdlRenderDevice device;
+    return device;
+}
+
+bool CSdlRenderDevice::StartBackend(HWND shown, int frameWidth, int frameHeight)
+{
+    SDL_Window* window = GetSdlWindow(shown);
     if (SDL_GetRenderer(window) != nullptr)
     {
         LogError("%s: the window is drawn on by an SDL renderer already", GetName());
@@ -74,7 +89,7 @@ bool CAcceleratedRenderDevice::StartBackend(SDL_Window* window, int frameWidth, 
     return true;
 }
 
-void CAcceleratedRenderDevice::StopBackend()
+void CSdlRenderDevice::StopBackend()
 {
     // Destroying the renderer hands the window back to its plain drawing.
     if (m_renderer != nullptr)
@@ -84,7 +99,7 @@ void CAcceleratedRenderDevice::StopBackend()
     m_vsync = false;
 }
 
-std::unique_ptr<CFrameImage> CAcceleratedRenderDevice::MakeImage(std::unique_ptr<ImageData> argb)
+std::unique_ptr<CFrameImage> CSdlRenderDevice::MakeImage(std::unique_ptr<ImageData> argb)
 {
     if (m_renderer == nullptr || argb == nullptr || argb->GetFormat() != IF_A8R8G8B8 ||
         argb->GetData() == nullptr)
@@ -115,7 +130,7 @@ std::unique_ptr<CFrameImage> CAcceleratedRenderDevice::MakeImage(std::unique_ptr
     return std::make_unique<CTextureImage>(width, height, texture);
 }
 
-void CAcceleratedRenderDevice::DrawFrame(const CDrawList& list)
+void CSdlRenderDevice::DrawFrame(const CDrawList& list)
 {
     SDL_SetRenderTarget(m_renderer, m_target);
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -123,13 +138,14 @@ void CAcceleratedRenderDevice::DrawFrame(const CDrawList& list)
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_Rect clip{0, 0, 0, 0};
+    PixelRect clip;
     for (const DrawCommand& command : list.Commands())
     {
         if (!SameRect(clip, command.clip))
         {
             clip = command.clip;
-            SDL_RenderSetClipRect(m_renderer, &clip);
+            const SDL_Rect sdlClip = ToSdl(clip);
+            SDL_RenderSetClipRect(m_renderer, &sdlClip);
         }
         const Uint8 a = static_cast<Uint8>(command.argb >> 24);
         const Uint8 r = static_cast<Uint8>(command.argb >> 16);
@@ -138,22 +154,26 @@ void CAcceleratedRenderDevice::DrawFrame(const CDrawList& list)
         if (command.kind == DrawCommand::Kind::Fill)
         {
             SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
-            SDL_RenderFillRect(m_renderer, &command.area);
+            const SDL_Rect area = ToSdl(command.area);
+            SDL_RenderFillRect(m_renderer, &area);
             continue;
         }
         SDL_Texture* texture = static_cast<const CTextureImage*>(command.image)->Texture();
         SDL_SetTextureColorMod(texture, r, g, b);
         SDL_SetTextureAlphaMod(texture, a);
-        SDL_RenderCopyF(m_renderer, texture, &command.source, &command.target);
+        const SDL_Rect source = ToSdl(command.source);
+        const SDL_FRect target{command.target.x, command.target.y, command.target.w,
+                               command.target.h};
+        SDL_RenderCopyF(m_renderer, texture, &source, &target);
     }
     SDL_SetRenderTarget(m_renderer, nullptr);
 }
 
-bool CAcceleratedRenderDevice::ShowFrame()
+bool CSdlRenderDevice::ShowFrame()
 {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
-    const FrameRect shown = FitFrame(GetFrameWidth(), GetFrameHeight(), width, height);
+    const FrameArea shown = FitFrame(GetFrameWidth(), GetFrameHeight(), width, height);
     const SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -163,7 +183,7 @@ bool CAcceleratedRenderDevice::ShowFrame()
     return m_vsync;
 }
 
-std::unique_ptr<ImageData> CAcceleratedRenderDevice::ReadFrame()
+std::unique_ptr<ImageData> CSdlRenderDevice::ReadFrame()
 {
     auto image = std::make_unique<ImageData>();
     if (!image->CreateData(GetFrameWidth(), GetFrameHeight(), IF_R8G8B8))
@@ -182,7 +202,7 @@ std::unique_ptr<ImageData> CAcceleratedRenderDevice::ReadFrame()
     return image;
 }
 
-void CAcceleratedRenderDevice::StopWaitingForVsync()
+void CSdlRenderDevice::StopWaitingForVsync()
 {
     // The sleep paces from now on; vsync on top of it could halve the rate.
     SDL_RenderSetVSync(m_renderer, 0);

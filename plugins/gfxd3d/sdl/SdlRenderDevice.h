@@ -1,5 +1,5 @@
 #pragma once
-// The accelerated renderer: an SDL_Renderer on the GPU (OpenGL or OpenGL ES,
+// The accelerated renderer on SDL: an SDL_Renderer on the GPU (OpenGL or OpenGL ES,
 // whatever SDL picks) draws the frame into a 640 x 480 target texture and
 // scales that into the window, waiting for the vertical blank where the
 // display offers it. Where SDL offers no accelerated renderer, CreateDevice
@@ -7,14 +7,16 @@
 
 #include "plugins/gfxshared/FrameRenderDevice.h"
 
-class CAcceleratedRenderDevice : public CFrameRenderDevice
+#include <SDL.h>
+
+class CSdlRenderDevice : public CFrameRenderDevice
 {
 public:
-    CAcceleratedRenderDevice();
+    CSdlRenderDevice();
 
 protected:
     std::unique_ptr<CFrameImage> MakeImage(std::unique_ptr<ImageData> argb) override;
-    bool StartBackend(SDL_Window* window, int frameWidth, int frameHeight) override;
+    bool StartBackend(HWND window, int frameWidth, int frameHeight) override;
     void StopBackend() override;
     void DrawFrame(const CDrawList& list) override;
     bool ShowFrame() override;
