@@ -7,11 +7,13 @@
 // (Catmull-Rom), continuing seamlessly from one piece to the next; 44100 Hz
 // passes unchanged. Not thread-safe: its owner guards it.
 
+#include "plugins/common/audio/AudioApi.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class CSampleConverter
+class KVX_AUDIO_API CSampleConverter
 {
 public:
     static constexpr int MaxChannels = 255;
