@@ -47,6 +47,9 @@ private:
     };
 
     bool Resampling() const;
+    // The mixing format, or one channel heard on both sides of it: copied,
+    // nothing to weigh.
+    void PassOn(const std::int16_t* samples, int frames);
     void Restart();
     void Resample();
 
