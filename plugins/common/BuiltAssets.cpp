@@ -2,6 +2,8 @@
 
 #include "foundation/Paths.h"
 
+#include <cctype>
+
 void CBuiltAssets::Keep(AssetType type, const std::string& name, std::unique_ptr<CAsset> asset,
                         CAsset*& slot)
 {
@@ -23,7 +25,13 @@ void CBuiltAssets::Destroy(CAssetLoader* loader)
 
 std::string ResolveAssetPath(const std::string& file)
 {
-    if (!file.empty() && file[0] == '/')
+    // Either system's absolute forms, on both: a path from the root ('/' or
+    // '\', which the file calls of either take), or from a drive ("C:"), as
+    // GetProgramPath gives them on Windows.
+    const bool fromRoot = !file.empty() && (file[0] == '/' || file[0] == '\\');
+    const bool fromDrive =
+        file.size() >= 2 && std::isalpha(static_cast<unsigned char>(file[0])) && file[1] == ':';
+    if (fromRoot || fromDrive)
         return file;
     return GetProgramPath("%s", file.c_str());
 }
