@@ -88,6 +88,9 @@ bool CDirectSoundOutput::Open(IAudioSource& source, int bufferFrames, const char
         Close();
         return false;
     }
+    // Above the game's own thread, as audio threads are: a segment that
+    // comes late is heard.
+    SetThreadPriority(m_thread, THREAD_PRIORITY_TIME_CRITICAL);
     WaitForSingleObject(m_startedEvent, INFINITE);
     if (!m_started)
     {
