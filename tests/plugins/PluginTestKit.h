@@ -27,8 +27,10 @@ public:
     {
         using GetInterfaceFunction = Interface* (*)();
         if (m_library != nullptr)
+            // Through void(*)(), the one function type that converts to any
+            // other without a warning (Windows' FARPROC returns INT_PTR).
             if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    GetProcAddress(m_library, "GetInterface")))
+                    reinterpret_cast<void (*)()>(GetProcAddress(m_library, "GetInterface"))))
                 m_device = get();
     }
     ~LoadedPlugin()

@@ -187,8 +187,8 @@ TEST(WaveFile, LoadWaveReadsThroughThePlatformsFileCalls)
 {
     TempFolder folder;
     const std::string wav = Wav(1, 44100, 16, 20, {99});
-    std::string path = folder.Write("one.wav", std::string_view(wav));
-    path[path.rfind('/')] = '\\';
+    folder.Write("one.wav", std::string_view(wav));
+    const std::string path = folder.Path().string() + "\\one.wav";
     std::vector<std::int16_t> samples;
     std::string error;
     ASSERT_TRUE(LoadWave(path, samples, error)) << error;
