@@ -208,6 +208,17 @@ protected:
         return m_recording.Frames().size();
     }
 
+    // Follows the piece through the recording's first `until` frames: a
+    // second at least, in order, with a few gaps at most.
+    Heard ExpectMusicHeard(std::size_t until, const Frames& piece)
+    {
+        const Heard heard = Follow(m_recording.Frames(), until, piece);
+        EXPECT_GE(heard.blocks.size() * Block, Rate) << "the music was not heard";
+        EXPECT_GE(heard.Matched(), heard.blocks.size() * 9 / 10) << heard.gaps << " gaps";
+        EXPECT_LE(heard.gaps, 3);
+        return heard;
+    }
+
     void TearDown() override
     {
         Free(m_sound);
@@ -231,14 +242,10 @@ TEST_F(NullSink, TheEffectsAndTheMusicSoundTogetherAsTheMixerAddsThemUp)
     Free(m_sound);
     m_recording.Stop();
 
-    const Frames& recorded = m_recording.Frames();
     const Frames piece = Decoded(3.0);
-    const Heard heard = Follow(recorded, playing, piece);
-    ASSERT_GE(heard.blocks.size() * Block, Rate) << "the music was not heard";
-    EXPECT_GE(heard.Matched(), heard.blocks.size() * 9 / 10) << heard.gaps << " gaps";
-    EXPECT_LE(heard.gaps, 3);
+    const Heard heard = ExpectMusicHeard(playing, piece);
     // Played once, whole, over the music (less what a gap took).
-    const Lift lift = Lifted(recorded, heard, piece, Effect);
+    const Lift lift = Lifted(m_recording.Frames(), heard, piece, Effect);
     EXPECT_GE(lift.lifted, Rate / 2 * 85 / 100);
     EXPECT_LE(lift.lifted, Rate / 2);
     EXPECT_EQ(lift.other, 0u);
@@ -263,12 +270,9 @@ TEST_F(NullSink, EitherPluginPlaysOnWhileTheOtherIsReleasedAndFreed)
     Free(m_sound);
     m_recording.Stop();
 
-    const Frames& recorded = m_recording.Frames();
     const Frames piece = Decoded(4.0);
-    const Heard heard = Follow(recorded, withMusic, piece);
-    ASSERT_GE(heard.blocks.size() * Block, Rate) << "the music was not heard";
-    EXPECT_GE(heard.Matched(), heard.blocks.size() * 9 / 10) << heard.gaps << " gaps";
-    EXPECT_LE(heard.gaps, 3);
+    const Heard heard = ExpectMusicHeard(withMusic, piece);
+    const Frames& recorded = m_recording.Frames();
     const Lift lift = Lifted(recorded, heard, piece, Effect / 4);
     EXPECT_GE(lift.lifted, Rate / 4);
     EXPECT_EQ(lift.other, 0u);
