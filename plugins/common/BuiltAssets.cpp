@@ -2,6 +2,8 @@
 
 #include "foundation/Paths.h"
 
+#include <cctype>
+
 void CBuiltAssets::Keep(AssetType type, const std::string& name, std::unique_ptr<CAsset> asset,
                         CAsset*& slot)
 {

@@ -26,6 +26,8 @@ public:
     {
         using GetInterfaceFunction = Interface* (*)();
         if (m_library != nullptr)
+            // Through void(*)(), the one function type that converts to any
+            // other without a warning (Windows' FARPROC returns INT_PTR).
             if (auto get = reinterpret_cast<GetInterfaceFunction>(
                     reinterpret_cast<void (*)()>(GetProcAddress(m_library, "GetInterface"))))
                 m_device = get();
