@@ -1,13 +1,14 @@
 #pragma once
 // What the plug-in tests share: a plug-in loaded from the program folder the
-// way the program loads it, a shown window, and the services a plug-in looks for (an asset project
-// in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+// way the program loads it (LoadedPlugin.h), a shown window, and the services a plug-in looks for
+// (an asset project in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+
+#include "tests/plugins/LoadedPlugin.h"
 
 #include "assets/AssetLoader.h"
 #include "framework/Environment.h"
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
-#include "platform/Library.h"
 #include "platform/SdlWindow.h"
 #include "platform/Window.h"
 
@@ -19,33 +20,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-template <class Interface> class LoadedPlugin
-{
-public:
-    explicit LoadedPlugin(const char* fileName) : m_library(LoadLibraryA(fileName))
-    {
-        using GetInterfaceFunction = Interface* (*)();
-        if (m_library != nullptr)
-            if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    GetProcAddress(m_library, "GetInterface")))
-                m_device = get();
-    }
-    ~LoadedPlugin()
-    {
-        if (m_library != nullptr)
-            FreeLibrary(m_library);
-    }
-    LoadedPlugin(const LoadedPlugin&) = delete;
-    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-    Interface* Get() const { return m_device; }
-    Interface* operator->() const { return m_device; }
-
-private:
-    HMODULE m_library;
-    Interface* m_device = nullptr;
-};
 
 // A visible top-level window (SDL's dummy driver under ctest).
 class ShownWindow
