@@ -106,11 +106,11 @@ TEST_F(InputDeviceTest, TheMouseIsReportedInFramePixelsWhereverTheFrameIsShown)
                               {INPUT_WHEEL_DOWN, at, 1}}));
     EXPECT_TRUE(m_device->WasBindingPressed(MouseLeft));
 
-    // Twice the size: the frame is shown 2x at (10, 20).
-    m_window.Resize(1300, 1000);
-    Send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(210, 121));
+    // Smaller and wider: the frame is shown at half its size, 320 x 240 at (40, 0).
+    m_window.Resize(400, 240);
+    Send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(90, 25));
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); // on the bars: outside the frame
-    const int outside = static_cast<int>((std::uint32_t(-3 & 0xFFFF) << 16) | (-8 & 0xFFFF));
+    const int outside = static_cast<int>((std::uint32_t(-70 & 0xFFFF) << 16) | 10);
     EXPECT_EQ(Frame(), (Heard{{INPUT_MOUSE, at, 3}, {INPUT_MOUSE, outside, 3}}));
 }
 

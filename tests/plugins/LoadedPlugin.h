@@ -12,8 +12,10 @@ public:
     {
         using GetInterfaceFunction = Interface* (*)();
         if (m_library != nullptr)
+            // Through a plain function pointer type: Windows' FARPROC returns
+            // INT_PTR, and a cast straight from it warns.
             if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    GetProcAddress(m_library, "GetInterface")))
+                    reinterpret_cast<void (*)()>(GetProcAddress(m_library, "GetInterface"))))
                 m_device = get();
     }
     ~LoadedPlugin()
