@@ -3,69 +3,39 @@
 #include "framework/Environment.h"
 #include "framework/ServiceNames.h"
 
-namespace
-{
-constexpr const char* WindowClass = "KorvexInputTest";
-constexpr DWORD WindowStyle = WS_VISIBLE | WS_CAPTION | WS_THICKFRAME;
+#include <algorithm>
 
-void RegisterWindowClass()
+TestKeyboard::TestKeyboard(HWND window, CSubclassManager& chain) : m_window(window), m_chain(chain)
 {
-    static const bool registered = []
-    {
-        WNDCLASSA cls{};
-        cls.style = CS_HREDRAW | CS_VREDRAW;
-        cls.lpfnWndProc = &DefWindowProcA;
-        cls.lpszClassName = WindowClass;
-        cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        return RegisterClassA(&cls) != 0;
-    }();
-    EXPECT_TRUE(registered);
+    TakeFocus();
 }
 
-RECT OuterRect(int width, int height)
+TestKeyboard::~TestKeyboard()
 {
-    RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, WindowStyle, FALSE, 0);
-    return outer;
-}
-} // namespace
-
-InputWindow::InputWindow(int width, int height)
-{
-    RegisterWindowClass();
-    const RECT outer = OuterRect(width, height);
-    m_window =
-        CreateWindowExA(0, WindowClass, "input test", WindowStyle, 0, 0, outer.right - outer.left,
-                        outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_NE(m_window, nullptr) << GetPlatformErrorText();
-    Pump();
+    while (!m_held.empty())
+        Up(m_held.back());
 }
 
-InputWindow::~InputWindow()
+void TestKeyboard::Down(int code)
 {
-    if (m_window != nullptr)
-        DestroyWindow(m_window);
-    Pump();
+    m_held.push_back(code);
+    Send(code, true, false);
 }
 
-void InputWindow::Resize(int width, int height)
+void TestKeyboard::Up(int code)
 {
-    const RECT outer = OuterRect(width, height);
-    SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
+    m_held.erase(std::remove(m_held.begin(), m_held.end(), code), m_held.end());
+    Send(code, false, false);
 }
 
-void InputWindow::Pump()
+void TestKeyboard::Repeat(int code)
 {
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        if (message.message == WM_PAINT)
-            ValidateRect(message.hwnd, nullptr);
-        else
-            DispatchMessageA(&message);
-    }
+    Send(code, true, true);
+}
+
+bool TestKeyboard::Holds(int code) const
+{
+    return std::find(m_held.begin(), m_held.end(), code) != m_held.end();
 }
 
 void InputDeviceTest::SetUp()

@@ -6,6 +6,7 @@
 // what the receivers heard, frame by frame.
 
 #include "tests/plugins/LoadedPlugin.h"
+#include "tests/plugins/TestWindow.h"
 
 #include "framework/SubclassManager.h"
 #include "framework/devices/InputDevice.h"
@@ -15,25 +16,6 @@
 
 #include <tuple>
 #include <vector>
-
-// A shown top-level window whose client area has the size asked for.
-class InputWindow
-{
-public:
-    explicit InputWindow(int width = 640, int height = 480);
-    ~InputWindow();
-    InputWindow(const InputWindow&) = delete;
-    InputWindow& operator=(const InputWindow&) = delete;
-
-    HWND Handle() const { return m_window; }
-    // Gives the client area this size.
-    void Resize(int width, int height);
-    // Hands every waiting message to the window procedure.
-    void Pump();
-
-private:
-    HWND m_window;
-};
 
 // The keyboard as the system's input source reads it: on Linux key messages
 // to the chain, made as the platform layer makes them from SDL's events
@@ -56,7 +38,11 @@ public:
     void Repeat(int code);
 
 private:
+    // The system's part (sdl/, win32/): making the keyboard the window's,
+    // and one key's change.
+    void TakeFocus();
     void Send(int code, bool down, bool repeat);
+    bool Holds(int code) const;
 
     HWND m_window;
     CSubclassManager& m_chain;
@@ -79,7 +65,7 @@ protected:
     // The next frame begins; what the receiver heard in it.
     Heard Frame();
 
-    InputWindow m_window;
+    TestWindow m_window;
     CSubclassManager m_chain;
     LoadedPlugin<IInputDevice> m_device{"ctrldev.dll"};
     TestKeyboard m_keyboard{m_window.Handle(), m_chain};

@@ -4,6 +4,7 @@
 // (an asset project in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
 
 #include "tests/plugins/LoadedPlugin.h"
+#include "tests/plugins/TestWindow.h"
 
 #include "assets/AssetLoader.h"
 #include "framework/Environment.h"
@@ -21,22 +22,12 @@
 #include <utility>
 #include <vector>
 
-// A visible top-level window (SDL's dummy driver under ctest).
-class ShownWindow
+// A visible top-level window (SDL's dummy driver under ctest), and its SDL window.
+class ShownWindow : public TestWindow
 {
 public:
-    explicit ShownWindow(int width = 640, int height = 480);
-    ~ShownWindow();
-    ShownWindow(const ShownWindow&) = delete;
-    ShownWindow& operator=(const ShownWindow&) = delete;
-
-    HWND Handle() const { return m_window; }
-    SDL_Window* Sdl() const { return GetSdlWindow(m_window); }
-    // Hands every waiting message to the window procedure.
-    void Pump();
-
-private:
-    HWND m_window;
+    using TestWindow::TestWindow;
+    SDL_Window* Sdl() const { return GetSdlWindow(Handle()); }
 };
 
 // Registers a loader, the image formats and a recording GUI in the

@@ -7,8 +7,6 @@
 #include "platform/Input.h"
 #include "platform/KeyCodes.h"
 
-#include <algorithm>
-
 namespace
 {
 struct KeyRow
@@ -41,49 +39,19 @@ int VirtualKeyOf(int code)
     ADD_FAILURE() << "no virtual key for the test's key " << code;
     return 0;
 }
-
-bool Holds(const std::vector<int>& held, int code)
-{
-    return std::find(held.begin(), held.end(), code) != held.end();
-}
 } // namespace
 
-TestKeyboard::TestKeyboard(HWND window, CSubclassManager& chain) : m_window(window), m_chain(chain)
+void TestKeyboard::TakeFocus()
 {
-}
-
-TestKeyboard::~TestKeyboard()
-{
-    while (!m_held.empty())
-        Up(m_held.back());
-}
-
-void TestKeyboard::Down(int code)
-{
-    Send(code, true, false);
-}
-
-void TestKeyboard::Up(int code)
-{
-    Send(code, false, false);
-}
-
-void TestKeyboard::Repeat(int code)
-{
-    Send(code, true, true);
+    // The messages go to the window whether it has the focus or not.
 }
 
 void TestKeyboard::Send(int code, bool down, bool repeat)
 {
-    if (down && !repeat)
-        m_held.push_back(code);
-    else if (!down)
-        m_held.erase(std::remove(m_held.begin(), m_held.end(), code), m_held.end());
     // As the platform: keys with Alt held (and without Ctrl), Alt itself and
     // F10 are system keys, with bit 29 while Alt is held.
-    const bool alt = Holds(m_held, DIK_LMENU) || code == DIK_LMENU;
-    const bool system =
-        (alt && !Holds(m_held, DIK_LCONTROL)) || code == DIK_LMENU || code == DIK_F10;
+    const bool alt = Holds(DIK_LMENU) || code == DIK_LMENU;
+    const bool system = (alt && !Holds(DIK_LCONTROL)) || code == DIK_LMENU || code == DIK_F10;
     LPARAM bits = 1 | (static_cast<LPARAM>(code & 0x7F) << 16) |
                   (static_cast<LPARAM>((code & 0x80) != 0) << 24);
     if (system && alt)

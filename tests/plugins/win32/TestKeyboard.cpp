@@ -10,7 +10,6 @@
 
 #include "platform/Input.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace
@@ -25,39 +24,14 @@ bool Arrived(const MSG& message, int code, bool down)
 }
 } // namespace
 
-TestKeyboard::TestKeyboard(HWND window, CSubclassManager& chain) : m_window(window), m_chain(chain)
+void TestKeyboard::TakeFocus()
 {
     SetForegroundWindow(m_window);
     EXPECT_EQ(GetForegroundWindow(), m_window) << "the keys go to the window in the foreground";
 }
 
-TestKeyboard::~TestKeyboard()
-{
-    while (!m_held.empty())
-        Up(m_held.back());
-}
-
-void TestKeyboard::Down(int code)
-{
-    Send(code, true, false);
-}
-
-void TestKeyboard::Up(int code)
-{
-    Send(code, false, false);
-}
-
-void TestKeyboard::Repeat(int code)
-{
-    Send(code, true, true);
-}
-
 void TestKeyboard::Send(int code, bool down, bool repeat)
 {
-    if (down && !repeat)
-        m_held.push_back(code);
-    else if (!down)
-        m_held.erase(std::remove(m_held.begin(), m_held.end(), code), m_held.end());
     INPUT key{};
     key.type = INPUT_KEYBOARD;
     key.ki.wScan = static_cast<WORD>(code & 0x7F);
