@@ -19,6 +19,30 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// Alt+Space as the keyboard makes it (virtual key and scan code), for the
+// window in the foreground.
+void PressAltSpace()
+{
+    const struct
+    {
+        WORD virtualKey;
+        WORD scan;
+        DWORD up;
+    } strokes[] = {{VK_MENU, 0x38, 0},
+                   {VK_SPACE, 0x39, 0},
+                   {VK_SPACE, 0x39, KEYEVENTF_KEYUP},
+                   {VK_MENU, 0x38, KEYEVENTF_KEYUP}};
+    INPUT keys[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = strokes[i].virtualKey;
+        keys[i].ki.wScan = strokes[i].scan;
+        keys[i].ki.dwFlags = strokes[i].up;
+    }
+    EXPECT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u) << GetLastError();
+}
+
 // Where wine shows the machine's own shell.
 constexpr const char* ShellPath = "Z:\\bin\\sh";
 
@@ -53,10 +77,14 @@ protected:
         ASSERT_TRUE(m_game.Start(game));
     }
 
-    // xdotool with these arguments, to its end: wine cannot wait for a
-    // program of the machine, so a shell marks the end with a file.
-    void XKeys(const std::string& arguments)
+    // xdotool with these arguments, to its end, for the game's window
+    // (XGAME in the arguments): wine cannot wait for a program of the
+    // machine, so a shell marks the end with a file.
+    void XKeys(std::string arguments)
     {
+        const std::string window = "$(xdotool search --name '^Ambrel$' | head -n 1)";
+        for (std::size_t at; (at = arguments.find("XGAME")) != std::string::npos;)
+            arguments.replace(at, 5, window);
         const fs::path done = m_folder.Path() / ("keys-" + std::to_string(++m_keyRuns));
         std::string command = std::string(ShellPath) + " -c \"xdotool " + arguments + "; touch '" +
                               UnixPath(done) + "'\"";
@@ -86,7 +114,7 @@ protected:
         WaitUntil(
             [&]
             {
-                XKeys("search --name ^Ambrel$ windowfocus --sync key F3");
+                XKeys("windowfocus --sync XGAME key --window XGAME F3");
                 while (ShotAppears(shots + 1, std::chrono::milliseconds(shots == 0 ? 700 : 0)))
                     ++shots;
                 return shots > 0;
@@ -107,12 +135,14 @@ TEST_F(GameInputTest, XKeysReachTheGameAndAltSpaceHoldsNoMenuOverIt)
     // Alt+Space asks for the window's menu. Open, it would take the keys and
     // hold the game's loop until it closed: two more F3 presses make two
     // more screenshots only without it (a late press of those above makes
-    // one at most).
-    XKeys("key --delay 150 alt+space F3 F3");
+    // one at most). Alt+Space is pressed from inside wine: a window manager
+    // keeps the X server's Alt+Space for its own menu (openbox does).
+    PressAltSpace();
+    XKeys("key --window XGAME --delay 150 F3 F3");
     EXPECT_TRUE(ShotAppears(shots + 2, std::chrono::seconds(20)))
         << "the game stood still after Alt+Space";
     // Escape on the title menu leaves the game.
-    XKeys("key Escape");
+    XKeys("key --window XGAME Escape");
     EXPECT_EQ(m_game.WaitForExit(std::chrono::seconds(30)), 0);
 }
 } // namespace
