@@ -202,6 +202,14 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (m_console.IsOpen())
             m_console.OnChar(wParam, m_renderer != nullptr);
         break;
+    case WM_SYSCOMMAND:
+        // Alt let go, Alt with a key (Alt+Enter, Alt+Left, Alt+Space) and F10
+        // ask for the window's menu by keyboard, and Windows would run a loop
+        // of its own for it until the player left it: the game would stand
+        // still. The game has no menu. Alt+F4 (SC_CLOSE) goes on.
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            return 0;
+        break;
     case WM_SYSKEYDOWN:
         if (wParam == VK_RETURN && m_renderer != nullptr)
             GetEventQueue()->PostEvent(EventName::ToggleWindowMode, 0);

@@ -1,13 +1,15 @@
 #pragma once
 // What the plug-in tests share: a plug-in loaded from the program folder the
-// way the program loads it, a shown window, and the services a plug-in looks for (an asset project
-// in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+// way the program loads it (LoadedPlugin.h), a shown window, and the services a plug-in looks for
+// (an asset project in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+
+#include "tests/plugins/LoadedPlugin.h"
+#include "tests/plugins/TestWindow.h"
 
 #include "assets/AssetLoader.h"
 #include "framework/Environment.h"
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
-#include "platform/Library.h"
 #include "platform/Window.h"
 #include "tests/support/LogCapture.h"
 
@@ -18,52 +20,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-template <class Interface> class LoadedPlugin
-{
-public:
-    explicit LoadedPlugin(const char* fileName) : m_library(LoadLibraryA(fileName))
-    {
-        using GetInterfaceFunction = Interface* (*)();
-        if (m_library != nullptr)
-            // Through void(*)(), the one function type that converts to any
-            // other without a warning (Windows' FARPROC returns INT_PTR).
-            if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    reinterpret_cast<void (*)()>(GetProcAddress(m_library, "GetInterface"))))
-                m_device = get();
-    }
-    ~LoadedPlugin()
-    {
-        if (m_library != nullptr)
-            FreeLibrary(m_library);
-    }
-    LoadedPlugin(const LoadedPlugin&) = delete;
-    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-    Interface* Get() const { return m_device; }
-    Interface* operator->() const { return m_device; }
-
-private:
-    HMODULE m_library;
-    Interface* m_device = nullptr;
-};
-
-// A visible top-level window (SDL's dummy driver under ctest on Linux).
-class ShownWindow
-{
-public:
-    explicit ShownWindow(int width = 640, int height = 480);
-    ~ShownWindow();
-    ShownWindow(const ShownWindow&) = delete;
-    ShownWindow& operator=(const ShownWindow&) = delete;
-
-    HWND Handle() const { return m_window; }
-    // Hands every waiting message to the window procedure.
-    void Pump();
-
-private:
-    HWND m_window;
-};
 
 // Registers a loader, the image formats and a recording GUI in the
 // process's environment, and takes them away again.

@@ -40,5 +40,5 @@ protected:
 
     TempFolder m_folder;
     PluginServices m_services;
-    ShownWindow m_window;
+    TestWindow m_window;
 };

@@ -3,11 +3,10 @@
 // game runs. The platform's message loop takes SDL's events and drops those
 // it has no use for, controllers among them, so an event watch copies them
 // here as they arrive; Poll hands them on, on the main thread, as pad buttons
-// going down and up. Sticks and triggers pushed far enough count as buttons
-// (PadStickUp, PadLeftTrigger, ...), with some slack, so a stick resting at
-// the threshold does not chatter.
+// going down and up (CPadButtons: sticks and triggers pushed far enough count
+// as buttons). A pad is the controller's SDL instance id.
 
-#include "plugins/ctrldev/Bindings.h"
+#include "plugins/ctrldev/PadButtons.h"
 
 #include <SDL.h>
 
@@ -15,15 +14,7 @@
 #include <mutex>
 #include <vector>
 
-class IPadListener
-{
-public:
-    virtual ~IPadListener() = default;
-    // pad: the controller's SDL instance id.
-    virtual void OnPadButton(int pad, PadButton button, bool down) = 0;
-};
-
-class CControllers
+class CSdlControllers
 {
 public:
     // false (logged) when SDL has no controller support here; the keyboard
@@ -37,20 +28,15 @@ public:
     void ForgetHeld();
 
 private:
-    struct Pad
-    {
-        SDL_GameController* controller = nullptr;
-        bool down[PadButtonEnd] = {};
-    };
-
     static int SDLCALL Watch(void* self, SDL_Event* event);
     void Open(int deviceIndex);
     void Close(SDL_JoystickID id, IPadListener& listener);
-    void Set(SDL_JoystickID id, PadButton button, bool down, IPadListener& listener);
+    void OnButton(const SDL_ControllerButtonEvent& event, IPadListener& listener);
     void OnAxis(const SDL_ControllerAxisEvent& event, IPadListener& listener);
 
     bool m_started = false;
     std::mutex m_mutex; // the event watch may run on another thread
     std::vector<SDL_Event> m_events;
-    std::map<SDL_JoystickID, Pad> m_pads;
+    std::map<SDL_JoystickID, SDL_GameController*> m_pads;
+    CPadButtons m_buttons;
 };

@@ -1,13 +1,9 @@
-#include "plugins/ctrldev/Controllers.h"
+#include "plugins/ctrldev/sdl/SdlControllers.h"
 
 #include "foundation/Log.h"
 
 namespace
 {
-// A stick or trigger is "pressed" past half way and let go below a quarter.
-constexpr int PressAt = 16384;
-constexpr int ReleaseBelow = 8192;
-
 PadButton ButtonOf(Uint8 button)
 {
     switch (button)
@@ -53,7 +49,7 @@ bool IsControllerEvent(Uint32 type)
 }
 } // namespace
 
-bool CControllers::Start()
+bool CSdlControllers::Start()
 {
     Stop();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -62,20 +58,21 @@ bool CControllers::Start()
         return false;
     }
     m_started = true;
-    SDL_AddEventWatch(&CControllers::Watch, this);
+    SDL_AddEventWatch(&CSdlControllers::Watch, this);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         Open(i);
     return true;
 }
 
-void CControllers::Stop()
+void CSdlControllers::Stop()
 {
     if (!m_started)
         return;
-    SDL_DelEventWatch(&CControllers::Watch, this);
-    for (auto& [id, pad] : m_pads)
-        SDL_GameControllerClose(pad.controller);
+    SDL_DelEventWatch(&CSdlControllers::Watch, this);
+    for (auto& [id, controller] : m_pads)
+        SDL_GameControllerClose(controller);
     m_pads.clear();
+    m_buttons.Clear();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.clear();
@@ -84,18 +81,18 @@ void CControllers::Stop()
     m_started = false;
 }
 
-int SDLCALL CControllers::Watch(void* self, SDL_Event* event)
+int SDLCALL CSdlControllers::Watch(void* self, SDL_Event* event)
 {
     if (IsControllerEvent(event->type))
     {
-        auto* controllers = static_cast<CControllers*>(self);
+        auto* controllers = static_cast<CSdlControllers*>(self);
         std::lock_guard<std::mutex> lock(controllers->m_mutex);
         controllers->m_events.push_back(*event);
     }
     return 0;
 }
 
-void CControllers::Open(int deviceIndex)
+void CSdlControllers::Open(int deviceIndex)
 {
     if (!SDL_IsGameController(deviceIndex))
         return;
@@ -108,66 +105,58 @@ void CControllers::Open(int deviceIndex)
         LogMessage("ctrldev: controller %d could not be opened: %s", deviceIndex, SDL_GetError());
         return;
     }
-    m_pads[id].controller = controller;
+    m_pads[id] = controller;
     LogMessage("ctrldev: controller \"%s\" plugged in", SDL_GameControllerName(controller));
 }
 
-void CControllers::Close(SDL_JoystickID id, IPadListener& listener)
+void CSdlControllers::Close(SDL_JoystickID id, IPadListener& listener)
 {
     auto pad = m_pads.find(id);
     if (pad == m_pads.end())
         return;
-    for (int button = PadA; button < PadButtonEnd; ++button)
-        Set(id, static_cast<PadButton>(button), false, listener);
-    SDL_GameControllerClose(pad->second.controller);
+    m_buttons.Remove(id, listener);
+    SDL_GameControllerClose(pad->second);
     m_pads.erase(pad);
     LogMessage("ctrldev: a controller was unplugged");
 }
 
-void CControllers::Set(SDL_JoystickID id, PadButton button, bool down, IPadListener& listener)
+void CSdlControllers::OnButton(const SDL_ControllerButtonEvent& event, IPadListener& listener)
 {
-    auto pad = m_pads.find(id);
-    if (button == PadButtonEnd || pad == m_pads.end() || pad->second.down[button] == down)
-        return;
-    pad->second.down[button] = down;
-    listener.OnPadButton(id, button, down);
+    if (m_pads.count(event.which) != 0)
+        m_buttons.Set(event.which, ButtonOf(event.button), event.type == SDL_CONTROLLERBUTTONDOWN,
+                      &listener);
 }
 
-void CControllers::OnAxis(const SDL_ControllerAxisEvent& event, IPadListener& listener)
+void CSdlControllers::OnAxis(const SDL_ControllerAxisEvent& event, IPadListener& listener)
 {
-    auto pad = m_pads.find(event.which);
-    if (pad == m_pads.end())
+    if (m_pads.count(event.which) == 0)
         return;
     // Each half of an axis is a button of its own.
-    auto half = [&](PadButton button, int value)
-    {
-        const bool wasDown = pad->second.down[button];
-        const bool down = wasDown ? value >= ReleaseBelow : value > PressAt;
-        Set(event.which, button, down, listener);
-    };
     const int value = event.value;
+    auto push = [&](PadButton button, int amount)
+    { m_buttons.Push(event.which, button, amount, &listener); };
     switch (event.axis)
     {
     case SDL_CONTROLLER_AXIS_LEFTX:
-        half(PadStickLeft, -value);
-        half(PadStickRight, value);
+        push(PadStickLeft, -value);
+        push(PadStickRight, value);
         break;
     case SDL_CONTROLLER_AXIS_LEFTY:
-        half(PadStickUp, -value);
-        half(PadStickDown, value);
+        push(PadStickUp, -value);
+        push(PadStickDown, value);
         break;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-        half(PadLeftTrigger, value);
+        push(PadLeftTrigger, value);
         break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-        half(PadRightTrigger, value);
+        push(PadRightTrigger, value);
         break;
     default:
         break;
     }
 }
 
-void CControllers::Poll(IPadListener& listener)
+void CSdlControllers::Poll(IPadListener& listener)
 {
     std::vector<SDL_Event> events;
     {
@@ -186,8 +175,7 @@ void CControllers::Poll(IPadListener& listener)
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            Set(event.cbutton.which, ButtonOf(event.cbutton.button),
-                event.type == SDL_CONTROLLERBUTTONDOWN, listener);
+            OnButton(event.cbutton, listener);
             break;
         case SDL_CONTROLLERAXISMOTION:
             OnAxis(event.caxis, listener);
@@ -198,9 +186,7 @@ void CControllers::Poll(IPadListener& listener)
     }
 }
 
-void CControllers::ForgetHeld()
+void CSdlControllers::ForgetHeld()
 {
-    for (auto& [id, pad] : m_pads)
-        for (bool& down : pad.down)
-            down = false;
+    m_buttons.ForgetHeld();
 }
