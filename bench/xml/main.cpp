@@ -20,7 +20,9 @@ namespace
 {
 // Groups of images, sections, fonts, sounds and animations, as an asset
 // project declares them, repeated until the document reaches the size asked.
-std::string MakeAssetProject(std::size_t targetSize)
+// The game's files declare ISO-8859-1, which pugixml converts to UTF-8 as it
+// parses; with "UTF-8" it reads the bytes as they are.
+std::string MakeAssetProject(std::size_t targetSize, const std::string& encoding)
 {
     std::string images = "  <AssetGroup Type=\"Image\">\r\n";
     std::string sections = "  <AssetGroup Type=\"ImageSection\">\r\n";
@@ -65,10 +67,9 @@ std::string MakeAssetProject(std::size_t targetSize)
         animations += animation;
     }
     const std::string close = "  </AssetGroup>\r\n";
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- generated -->\r\n"
-           "<AssetProject>\r\n" +
-           images + close + sections + close + fonts + close + sounds + close + animations + close +
-           "</AssetProject>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"" + encoding +
+           "\"?>\r\n<!-- generated -->\r\n<AssetProject>\r\n" + images + close + sections + close +
+           fonts + close + sounds + close + animations + close + "</AssetProject>\r\n";
 }
 
 // What a walk reads adds up here, so that no contender can skip it.
@@ -166,20 +167,27 @@ int main(int argc, char** argv)
     bench::PrintHeader();
     for (std::size_t size : {std::size_t(1024 * 1024), std::size_t(10 * 1024)})
     {
-        const std::string text = MakeAssetProject(size);
         const std::string label = size > 100 * 1024 ? "1 MB" : "10 KB";
-        for (bool walk : {false, true})
+        for (const char* encoding : {"ISO-8859-1", "UTF-8"})
         {
-            const std::string what = label + (walk ? ", parse and walk" : ", parse");
-            const bench::Work ours = [&] { OursParse(text, walk); };
-            bench::PrintRow(what, "pugixml",
-                            bench::Compare(
-                                ours, [&] { PugiParse(text, walk); }, rounds),
-                            halfOfPugi, text.size());
-            bench::PrintRow(what, "tinyxml2",
-                            bench::Compare(
-                                ours, [&] { TinyParse(text, walk); }, rounds),
-                            twiceTiny, text.size());
+            const std::string text = MakeAssetProject(size, encoding);
+            // tinyxml2 reads every encoding alike: it is compared once.
+            const bool latin1 = std::strcmp(encoding, "UTF-8") != 0;
+            for (bool walk : {false, true})
+            {
+                const std::string what =
+                    label + (latin1 ? "" : " UTF-8") + (walk ? ", parse and walk" : ", parse");
+                const bench::Work ours = [&] { OursParse(text, walk); };
+                bench::PrintRow(what, "pugixml",
+                                bench::Compare(
+                                    ours, [&] { PugiParse(text, walk); }, rounds),
+                                halfOfPugi, text.size());
+                if (latin1)
+                    bench::PrintRow(what, "tinyxml2",
+                                    bench::Compare(
+                                        ours, [&] { TinyParse(text, walk); }, rounds),
+                                    twiceTiny, text.size());
+            }
         }
     }
     return g_seen == 0;
