@@ -9,8 +9,18 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+// One attribute of the tag being read, as views into its text, without the
+// enclosing quotes; a value holding '&' goes through DecodeEntities.
+struct XMLTagAttribute
+{
+    std::string_view name;
+    std::string_view value;
+    bool hasEntity;
+};
 
 namespace
 {
@@ -56,6 +66,141 @@ void TrimTrailing(std::string_view& text, char ch)
 {
     while (!text.empty() && text.back() == ch)
         text.remove_suffix(1);
+}
+
+const char* SkipSpaces(const char* p, const char* end)
+{
+    while (p < end && *p == ' ')
+        ++p;
+    return p;
+}
+
+std::string_view Between(const char* begin, const char* end)
+{
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// One part of a tag from its start: it runs up to a space outside quotes. Its
+// first '=' is noted while no quote came before it (a later one may lie
+// inside the quotes, where the first '=' after the start is looked for).
+struct TagPart
+{
+    const char* end;
+    const char* equals; // null: not seen
+    bool quoteOpen;     // the text ends inside quotes
+};
+
+TagPart ReadPart(const char* p, const char* end, const char* readable)
+{
+    const char* equals = nullptr;
+    bool quoted = false;
+    for (;;)
+    {
+        p = ByteScan::FindAnyOf(p, end, readable, ' ', '"', '\'', '=');
+        if (p == end || *p == ' ')
+            return {p, equals, false};
+        const char c = *p++;
+        if (c == '=')
+        {
+            if (!quoted && equals == nullptr)
+                equals = p - 1;
+            continue;
+        }
+        // Only the same quote character closes; spaces inside belong to the part.
+        quoted = true;
+        p = ByteScan::FindAnyOf(p, end, readable, c);
+        if (p == end)
+            return {p, equals, true};
+        ++p;
+    }
+}
+
+// An attribute written name="value" (or with single quotes) and followed by
+// a space or the tag's end, as nearly all are: read in one pass over it.
+// Null when the part is of another shape.
+const char* ReadPlainAttribute(const char* start, const char* end, const char* readable,
+                               std::vector<XMLTagAttribute>& attributes)
+{
+    const char* equals = ByteScan::FindAnyOf(start, end, readable, ' ', '"', '\'', '=');
+    if (end - equals < 2 || *equals != '=' || (equals[1] != '"' && equals[1] != '\''))
+        return nullptr;
+    const char quote = equals[1];
+    const char* value = equals + 2;
+    const char* close = ByteScan::FindAnyOf(value, end, readable, quote, '&');
+    const bool hasEntity = close != end && *close == '&';
+    if (hasEntity)
+        close = ByteScan::FindAnyOf(close + 1, end, readable, quote);
+    if (close == end || (close + 1 != end && close[1] != ' '))
+        return nullptr;
+    attributes.push_back({Between(start, equals), Between(value, close), hasEntity});
+    return close + 1;
+}
+
+// The parts of a tag's text: the first is the name, every later one an
+// attribute, name '=' value, each losing one pair of enclosing quotes.
+// Parts are read in order, so the first that fails gives its log line.
+bool ReadTag(std::string_view text, const char* readable, std::string_view& name,
+             std::vector<XMLTagAttribute>& attributes)
+{
+    attributes.clear();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = SkipSpaces(begin, end);
+    name = std::string_view();
+    if (p == end)
+        return true;
+    const TagPart first = ReadPart(p, end, readable);
+    if (first.quoteOpen)
+    {
+        LogMessage("Parse error - no closing '\"'");
+        return false;
+    }
+    name = Between(p, first.end);
+    for (p = SkipSpaces(first.end, end); p != end; p = SkipSpaces(p, end))
+    {
+        if (const char* next = ReadPlainAttribute(p, end, readable, attributes))
+        {
+            p = next;
+            continue;
+        }
+        const TagPart part = ReadPart(p, end, readable);
+        if (part.quoteOpen)
+        {
+            LogMessage("Parse error - no closing '\"'");
+            return false;
+        }
+        // The first '=' after the part's start, wherever it lies: one beyond
+        // the part (in a later one) is an error of its own.
+        const char* equals = part.equals != nullptr ? part.equals : ByteScan::Find(p, end, '=');
+        if (equals == end)
+        {
+            LogMessage("no param set (kein '=') ");
+            return false;
+        }
+        if (equals >= part.end)
+        {
+            LogMessage("no param set ('=' zuweit weg)");
+            return false;
+        }
+        const std::string_view value = Unquote(Between(equals + 1, part.end));
+        attributes.push_back({Unquote(Between(p, equals)), value,
+                              ByteScan::Contains(value.data(), value.data() + value.size(), '&')});
+        p = part.end;
+    }
+    return true;
+}
+
+bool SameName(const std::string& known, std::string_view name)
+{
+    return known.size() == name.size() &&
+           (name.empty() ||
+            (known[0] == name[0] && std::memcmp(known.data(), name.data(), name.size()) == 0));
+}
+
+std::string AttributeValue(const XMLTagAttribute& attribute)
+{
+    std::string value(attribute.value);
+    return attribute.hasEntity ? DecodeEntities(value) : value;
 }
 
 } // namespace
@@ -229,7 +374,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             const std::string_view tag(tagStart, p - tagStart);
             inTag = false;
             ++p;
-            if (!ParseTagText(tag, mark))
+            if (!ParseTagText(tag, mark, end))
             {
                 LogMessage("Error parsing tag (%s)", std::string(tag).c_str());
                 return fail();
@@ -297,27 +442,31 @@ void XML::ClearPending()
 
 void XML::TidyPending()
 {
-    std::string_view text = Pending();
-    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
-    text.remove_prefix(lead);
-    TrimTrailing(text, ' ');
-    TrimTrailing(text, '\n');
-    TrimTrailing(text, '\r');
+    const std::string_view text = Pending();
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first < last && *first == ' ')
+        ++first;
+    for (char ch : {' ', '\n', '\r'})
+    {
+        while (last > first && last[-1] == ch)
+            --last;
+    }
     if (m_pendingInInput)
     {
-        m_pendingRun = text;
+        m_pendingRun = Between(first, last);
         return;
     }
-    m_pending.erase(lead + text.size());
-    m_pending.erase(0, lead);
+    m_pending.erase(static_cast<std::size_t>(last - text.data()));
+    m_pending.erase(0, static_cast<std::size_t>(first - text.data()));
 }
 
 bool XML::ParseTag(const std::string& tagText)
 {
-    return ParseTagText(tagText, CommentMark::Unknown);
+    return ParseTagText(tagText, CommentMark::Unknown, tagText.data() + tagText.size());
 }
 
-bool XML::ParseTagText(std::string_view text, CommentMark mark)
+bool XML::ParseTagText(std::string_view text, CommentMark mark, const char* readable)
 {
     m_keepPending = false;
     if (text.empty())
@@ -358,7 +507,8 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark)
     // just closing closes.
     bool closes = closing && !selfClosing;
 
-    if (last - first >= CDataOpenLength && text.compare(first, CDataOpenLength, CDataOpen) == 0)
+    if (last - first >= CDataOpenLength && text[first] == '!' &&
+        text.compare(first, CDataOpenLength, CDataOpen) == 0)
     {
         if (last - first < CDataOpenLength + 2 || text.compare(last - 2, 2, "]]") != 0)
         {
@@ -375,65 +525,45 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark)
         return true;
     }
 
-    // Only an element that joins the tree needs a node of its own; a closing
-    // tag or the declaration is read into one kept for that.
-    std::unique_ptr<XMLElement> element;
-    if (!declaration && !closes)
-        element = std::make_unique<XMLElement>();
-    else
-        m_scratch.ClearOwnData();
-    XMLElement& read = element ? *element : m_scratch;
-    if (!BuildElement(text.substr(first, last - first), read))
+    std::string_view name;
+    if (!ReadTag(text.substr(first, last - first), readable, name, m_tagAttributes))
         return false;
-
     if (declaration)
     {
-        m_declaration.CopyFrom(read);
+        m_declaration.ClearOwnData();
+        m_declaration.m_name.assign(name);
+        SetTagAttributes(m_declaration);
         return true;
     }
     if (closes)
-    {
-        // With nothing open a closing tag can match nothing.
-        const std::string openName = m_current != nullptr ? m_current->GetName() : std::string();
-        if (m_current == nullptr || openName != read.GetName())
-        {
-            LogMessage("mismatching closed tag! (%s != %s)", openName.c_str(),
-                       read.GetName().c_str());
-            return false;
-        }
-        const std::string_view pending = Pending();
-        if (!m_current->IsCDATA() && pending.find_first_not_of(' ') != std::string_view::npos)
-            m_current->AppendDecodedText(pending);
-        ClearPending();
-        m_current = m_current->GetParent();
-        return true;
-    }
+        return Close(name);
 
-    XMLElement* added = element.get();
+    auto* element = new XMLElement(XMLElement::ParsedName{name});
+    SetTagAttributes(*element);
     if (m_current == nullptr)
     {
         // A later top-level element replaces an earlier root.
         delete m_root;
-        m_root = element.release();
+        m_root = element;
         if (!selfClosing)
             m_current = m_root;
     }
     else if (selfClosing)
     {
-        m_current->AddChild(element.release());
+        m_current->AddChild(element);
         m_keepPending = true;
     }
     else
     {
         m_current->AppendDecodedText(Pending());
         ClearPending();
-        m_current->AddChild(element.release());
-        m_current = added;
+        m_current->AddChild(element);
+        m_current = element;
     }
 
-    if (!closing && std::string_view(added->GetName()) == "xs:include")
+    if (!closing && name == "xs:include")
     {
-        const std::string location = added->GetAttribute("schemaLocation");
+        const std::string location = element->GetAttribute("schemaLocation");
         if (!location.empty() && !Include(location))
         {
             LogMessage("xs::include (%s) failed", location.c_str());
@@ -443,99 +573,58 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark)
     return true;
 }
 
-bool XML::BuildElement(std::string_view text, XMLElement& element)
+bool XML::Close(std::string_view name)
 {
-    // Parts are separated by runs of spaces outside quotes; the first part is
-    // the name, every later one an attribute. The parts are found first, so
-    // that the attribute list is sized once; a quote left open fails only
-    // after the parts before it, as reading them in turn would.
-    m_parts.clear();
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    bool quoteOpen = false;
-    while (!quoteOpen)
+    // With nothing open a closing tag can match nothing.
+    if (m_current == nullptr || m_current->m_name != name)
     {
-        while (p < end && *p == ' ')
-            ++p;
-        if (p == end)
-            break;
-        TagPart part{static_cast<std::size_t>(p - begin), 0, std::string_view::npos};
-        // The '=' is noted on the way while no quote came before it; else
-        // AddAttribute looks for it.
-        bool quoted = false;
-        for (;;)
-        {
-            // A part runs up to a space between parts, a quote or an '='. Names
-            // are short: a plain loop reads them faster than a block search.
-            while (p < end && *p != ' ' && *p != '"' && *p != '\'' && *p != '=')
-                ++p;
-            if (p == end || *p == ' ')
-                break;
-            const char c = *p++;
-            if (c == '=')
-            {
-                if (!quoted && part.equals == std::string_view::npos)
-                    part.equals = p - 1 - begin;
-                continue;
-            }
-            // Only the same quote character closes; spaces inside belong to the part.
-            quoted = true;
-            p = ByteScan::Find(p, end, c);
-            if (p == end)
-            {
-                quoteOpen = true;
-                break;
-            }
-            ++p;
-        }
-        part.end = p - begin;
-        if (!quoteOpen)
-            m_parts.push_back(part);
-    }
-
-    if (!m_parts.empty())
-    {
-        element.m_name.assign(begin + m_parts[0].start, m_parts[0].end - m_parts[0].start);
-        element.m_attributes.reserve(m_parts.size() - 1);
-    }
-    for (std::size_t i = 1; i < m_parts.size(); ++i)
-    {
-        if (!AddAttribute(text, m_parts[i], element))
-            return false;
-    }
-    if (quoteOpen)
-    {
-        LogMessage("Parse error - no closing '\"'");
+        const std::string openName = m_current != nullptr ? m_current->m_name : std::string();
+        LogMessage("mismatching closed tag! (%s != %s)", openName.c_str(),
+                   std::string(name).c_str());
         return false;
     }
+    const std::string_view pending = Pending();
+    if (!m_current->IsCDATA() && pending.find_first_not_of(' ') != std::string_view::npos)
+        m_current->AppendDecodedText(pending);
+    ClearPending();
+    m_current = m_current->GetParent();
     return true;
 }
 
-bool XML::AddAttribute(std::string_view text, const TagPart& part, XMLElement& element)
+void XML::SetTagAttributes(XMLElement& element) const
 {
-    // The first '=' after the part's start, wherever it lies: one beyond the
-    // part (in a later one) is an error of its own.
-    std::size_t equals = part.equals;
-    if (equals == std::string_view::npos)
+    // Lists longer than a few get a name index, which SetAttribute keeps.
+    if (m_tagAttributes.size() > XMLElement::IndexThreshold)
     {
-        const char* found =
-            ByteScan::Find(text.data() + part.start, text.data() + text.size(), '=');
-        if (found == text.data() + text.size())
+        element.m_attributes.reserve(m_tagAttributes.size());
+        for (const XMLTagAttribute& attribute : m_tagAttributes)
+            element.SetAttribute(std::string(attribute.name), AttributeValue(attribute));
+        return;
+    }
+    std::vector<XMLElement::Attribute>& list = element.m_attributes;
+    list.reserve(m_tagAttributes.size());
+    for (const XMLTagAttribute& attribute : m_tagAttributes)
+    {
+        // A repeated name keeps its first place and takes the last value.
+        XMLElement::Attribute* known = nullptr;
+        for (XMLElement::Attribute& have : list)
         {
-            LogMessage("no param set (kein '=') ");
-            return false;
+            if (SameName(have.first, attribute.name))
+            {
+                known = &have;
+                break;
+            }
         }
-        equals = found - text.data();
+        if (known != nullptr)
+            known->second = AttributeValue(attribute);
+        else if (attribute.hasEntity)
+            list.emplace_back(std::string(attribute.name), AttributeValue(attribute));
+        else
+            list.emplace_back(
+                std::piecewise_construct,
+                std::forward_as_tuple(attribute.name.data(), attribute.name.size()),
+                std::forward_as_tuple(attribute.value.data(), attribute.value.size()));
     }
-    if (equals >= part.end)
-    {
-        LogMessage("no param set ('=' zuweit weg)");
-        return false;
-    }
-    element.AddParsedAttribute(Unquote(text.substr(part.start, equals - part.start)),
-                               Unquote(text.substr(equals + 1, part.end - equals - 1)));
-    return true;
 }
 
 bool XML::Include(const std::string& path)
