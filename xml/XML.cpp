@@ -17,6 +17,11 @@
 // enclosing quotes; a value holding '&' goes through DecodeEntities.
 struct XMLTagAttribute
 {
+    XMLTagAttribute(std::string_view attributeName, std::string_view attributeValue, bool entity)
+        : name(attributeName), value(attributeValue), hasEntity(entity)
+    {
+    }
+
     std::string_view name;
     std::string_view value;
     bool hasEntity;
@@ -90,13 +95,13 @@ struct TagPart
     bool quoteOpen;     // the text ends inside quotes
 };
 
-TagPart ReadPart(const char* p, const char* end, const char* readable)
+TagPart ReadPart(const char* p, const char* end)
 {
     const char* equals = nullptr;
     bool quoted = false;
     for (;;)
     {
-        p = ByteScan::FindAnyOf(p, end, readable, ' ', '"', '\'', '=');
+        p = ByteScan::FindAnyOf<' ', '"', '\'', '='>(p, end);
         if (p == end || *p == ' ')
             return {p, equals, false};
         const char c = *p++;
@@ -108,38 +113,17 @@ TagPart ReadPart(const char* p, const char* end, const char* readable)
         }
         // Only the same quote character closes; spaces inside belong to the part.
         quoted = true;
-        p = ByteScan::FindAnyOf(p, end, readable, c);
+        p = ByteScan::Find(p, end, c);
         if (p == end)
             return {p, equals, true};
         ++p;
     }
 }
 
-// An attribute written name="value" (or with single quotes) and followed by
-// a space or the tag's end, as nearly all are: read in one pass over it.
-// Null when the part is of another shape.
-const char* ReadPlainAttribute(const char* start, const char* end, const char* readable,
-                               std::vector<XMLTagAttribute>& attributes)
-{
-    const char* equals = ByteScan::FindAnyOf(start, end, readable, ' ', '"', '\'', '=');
-    if (end - equals < 2 || *equals != '=' || (equals[1] != '"' && equals[1] != '\''))
-        return nullptr;
-    const char quote = equals[1];
-    const char* value = equals + 2;
-    const char* close = ByteScan::FindAnyOf(value, end, readable, quote, '&');
-    const bool hasEntity = close != end && *close == '&';
-    if (hasEntity)
-        close = ByteScan::FindAnyOf(close + 1, end, readable, quote);
-    if (close == end || (close + 1 != end && close[1] != ' '))
-        return nullptr;
-    attributes.push_back({Between(start, equals), Between(value, close), hasEntity});
-    return close + 1;
-}
-
 // The parts of a tag's text: the first is the name, every later one an
 // attribute, name '=' value, each losing one pair of enclosing quotes.
 // Parts are read in order, so the first that fails gives its log line.
-bool ReadTag(std::string_view text, const char* readable, std::string_view& name,
+bool ReadTag(std::string_view text, std::string_view& name,
              std::vector<XMLTagAttribute>& attributes)
 {
     attributes.clear();
@@ -149,7 +133,7 @@ bool ReadTag(std::string_view text, const char* readable, std::string_view& name
     name = std::string_view();
     if (p == end)
         return true;
-    const TagPart first = ReadPart(p, end, readable);
+    const TagPart first = ReadPart(p, end);
     if (first.quoteOpen)
     {
         LogMessage("Parse error - no closing '\"'");
@@ -158,12 +142,7 @@ bool ReadTag(std::string_view text, const char* readable, std::string_view& name
     name = Between(p, first.end);
     for (p = SkipSpaces(first.end, end); p != end; p = SkipSpaces(p, end))
     {
-        if (const char* next = ReadPlainAttribute(p, end, readable, attributes))
-        {
-            p = next;
-            continue;
-        }
-        const TagPart part = ReadPart(p, end, readable);
+        const TagPart part = ReadPart(p, end);
         if (part.quoteOpen)
         {
             LogMessage("Parse error - no closing '\"'");
@@ -183,11 +162,86 @@ bool ReadTag(std::string_view text, const char* readable, std::string_view& name
             return false;
         }
         const std::string_view value = Unquote(Between(equals + 1, part.end));
-        attributes.push_back({Unquote(Between(p, equals)), value,
-                              ByteScan::Contains(value.data(), value.data() + value.size(), '&')});
+        attributes.emplace_back(Unquote(Between(p, equals)), value,
+                                ByteScan::Contains(value.data(), value.data() + value.size(), '&'));
         p = part.end;
     }
     return true;
+}
+
+// Where a quoted value of an ordinary tag (below) ends, or its first '&'
+// (which decides whether it is decoded), or a character that makes the tag
+// one for the general way.
+[[gnu::always_inline]] inline const char* FindValueEnd(const char* p, const char* end, char quote)
+{
+    return quote == '"' ? ByteScan::FindAnyOf<'"', '&', '>', '<', '!'>(p, end)
+                        : ByteScan::FindAnyOf<'\'', '&', '>', '<', '!'>(p, end);
+}
+
+struct OrdinaryTag
+{
+    std::string_view name;
+    bool closing;
+    bool selfClosing;
+};
+
+// An element tag of the everyday shapes, read straight from the input in one
+// pass from just after its '<': <name>, </name>, <name/>, and attributes
+// written name="value" or name='value' between single or several spaces.
+// Gives the tag's '>'. Every other tag (a declaration, CDATA, an attribute of
+// another shape, a '<' or '!' anywhere in it, the input ending in it) gives
+// null and is read the general way, so that only the general way need know
+// the odd rules.
+const char* ReadOrdinaryTag(const char* p, const char* end, OrdinaryTag& tag,
+                            std::vector<XMLTagAttribute>& attributes)
+{
+    attributes.clear();
+    tag.closing = p < end && *p == '/';
+    if (tag.closing)
+        ++p;
+    else if (p < end && *p == '?')
+        return nullptr;
+    const char* nameEnd = ByteScan::FindTagNameEnd(p, end);
+    if (nameEnd == p)
+        return nullptr;
+    tag.name = Between(p, nameEnd);
+    for (p = nameEnd;;)
+    {
+        // After the name and after each value: spaces, then the end or the
+        // next attribute.
+        if (p == end)
+            return nullptr;
+        if (*p == '>')
+        {
+            tag.selfClosing = false;
+            return p;
+        }
+        if (*p == '/')
+        {
+            if (end - p < 2 || p[1] != '>' || tag.closing)
+                return nullptr;
+            tag.selfClosing = true;
+            return p + 1;
+        }
+        if (*p != ' ')
+            return nullptr;
+        p = SkipSpaces(p, end);
+        if (p == end || *p == '>' || *p == '/')
+            continue;
+        const char* equals = ByteScan::FindTagNameEnd(p, end);
+        if (end - equals < 2 || *equals != '=' || (equals[1] != '"' && equals[1] != '\''))
+            return nullptr;
+        const char quote = equals[1];
+        const char* value = equals + 2;
+        const char* close = FindValueEnd(value, end, quote);
+        const bool hasEntity = close != end && *close == '&';
+        if (hasEntity)
+            close = FindValueEnd(close + 1, end, quote);
+        if (close == end || *close != quote)
+            return nullptr;
+        attributes.emplace_back(Between(p, equals), Between(value, close), hasEntity);
+        p = close + 1;
+    }
 }
 
 bool SameName(const std::string& known, std::string_view name)
@@ -317,6 +371,21 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
         {
             if (*p == '<')
             {
+                OrdinaryTag tag;
+                if (const char* close = ReadOrdinaryTag(p + 1, end, tag, m_tagAttributes))
+                {
+                    m_keepPending = false;
+                    TidyPending();
+                    if (!AddElementTag(tag.name, tag.closing, tag.selfClosing))
+                    {
+                        LogMessage("Error parsing tag (%s)", std::string(p + 1, close).c_str());
+                        return fail();
+                    }
+                    if (!m_keepPending)
+                        ClearPending();
+                    p = close + 1;
+                    continue;
+                }
                 inTag = true;
                 tagStart = ++p;
                 mark = CommentMark::Absent;
@@ -374,7 +443,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             const std::string_view tag(tagStart, p - tagStart);
             inTag = false;
             ++p;
-            if (!ParseTagText(tag, mark, end))
+            if (!ParseTagText(tag, mark))
             {
                 LogMessage("Error parsing tag (%s)", std::string(tag).c_str());
                 return fail();
@@ -391,7 +460,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             continue;
         }
         // Tag text runs up to the next bracket; a '<' before the '>' is an error.
-        p = ByteScan::FindAnyOf(p, end, '<', '>', '!');
+        p = ByteScan::FindAnyOf<'<', '>', '!'>(p, end);
     }
 
     // A document cut off inside a tag is damaged, not complete.
@@ -447,11 +516,12 @@ void XML::TidyPending()
     const char* last = first + text.size();
     while (first < last && *first == ' ')
         ++first;
-    for (char ch : {' ', '\n', '\r'})
-    {
-        while (last > first && last[-1] == ch)
-            --last;
-    }
+    while (last > first && last[-1] == ' ')
+        --last;
+    while (last > first && last[-1] == '\n')
+        --last;
+    while (last > first && last[-1] == '\r')
+        --last;
     if (m_pendingInInput)
     {
         m_pendingRun = Between(first, last);
@@ -463,10 +533,10 @@ void XML::TidyPending()
 
 bool XML::ParseTag(const std::string& tagText)
 {
-    return ParseTagText(tagText, CommentMark::Unknown, tagText.data() + tagText.size());
+    return ParseTagText(tagText, CommentMark::Unknown);
 }
 
-bool XML::ParseTagText(std::string_view text, CommentMark mark, const char* readable)
+bool XML::ParseTagText(std::string_view text, CommentMark mark)
 {
     m_keepPending = false;
     if (text.empty())
@@ -502,10 +572,6 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark, const char* read
     bool selfClosing = first < last && text[last - 1] == '/';
     if (selfClosing)
         --last;
-    // A tag may carry both marks ("</x/>"): it then joins the tree as a
-    // self-closing one (the root, when nothing is open). Only a tag that is
-    // just closing closes.
-    bool closes = closing && !selfClosing;
 
     if (last - first >= CDataOpenLength && text[first] == '!' &&
         text.compare(first, CDataOpenLength, CDataOpen) == 0)
@@ -526,7 +592,7 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark, const char* read
     }
 
     std::string_view name;
-    if (!ReadTag(text.substr(first, last - first), readable, name, m_tagAttributes))
+    if (!ReadTag(text.substr(first, last - first), name, m_tagAttributes))
         return false;
     if (declaration)
     {
@@ -535,7 +601,15 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark, const char* read
         SetTagAttributes(m_declaration);
         return true;
     }
-    if (closes)
+    return AddElementTag(name, closing, selfClosing);
+}
+
+bool XML::AddElementTag(std::string_view name, bool closing, bool selfClosing)
+{
+    // A tag may carry both marks ("</x/>"): it then joins the tree as a
+    // self-closing one (the root, when nothing is open). Only a tag that is
+    // just closing closes.
+    if (closing && !selfClosing)
         return Close(name);
 
     auto* element = new XMLElement(XMLElement::ParsedName{name});
@@ -603,18 +677,29 @@ void XML::SetTagAttributes(XMLElement& element) const
     }
     std::vector<XMLElement::Attribute>& list = element.m_attributes;
     list.reserve(m_tagAttributes.size());
+    // One bit per name seen, chosen by its length and its ends: a name whose
+    // bit is still clear cannot be a repeat, so the list is searched rarely.
+    std::uint64_t seen = 0;
     for (const XMLTagAttribute& attribute : m_tagAttributes)
     {
-        // A repeated name keeps its first place and takes the last value.
+        const std::string_view name = attribute.name;
+        const std::uint64_t bit =
+            name.empty() ? 1
+                         : std::uint64_t(1) << ((name.size() + name.front() + name.back()) & 63);
         XMLElement::Attribute* known = nullptr;
-        for (XMLElement::Attribute& have : list)
+        if ((seen & bit) != 0)
         {
-            if (SameName(have.first, attribute.name))
+            // A repeated name keeps its first place and takes the last value.
+            for (XMLElement::Attribute& have : list)
             {
-                known = &have;
-                break;
+                if (SameName(have.first, name))
+                {
+                    known = &have;
+                    break;
+                }
             }
         }
+        seen |= bit;
         if (known != nullptr)
             known->second = AttributeValue(attribute);
         else if (attribute.hasEntity)

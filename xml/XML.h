@@ -58,15 +58,16 @@ private:
         Present,
         Unknown // not looked for yet
     };
-    // [text.end(), readable) may be read, never used: it lets the tag's
-    // parts be searched a block at a time up to its end.
-    bool ParseTagText(std::string_view text, CommentMark mark, const char* readable);
+    bool ParseTagText(std::string_view text, CommentMark mark);
     // The text read since the last tag: a run of the input while it is one
     // piece, copied only when a second piece joins it.
     std::string_view Pending() const;
     void AddPending(const char* text, std::size_t size);
     void ClearPending();
     void TidyPending();
+    // An element tag whose attributes were just read: opens, closes or adds
+    // an element.
+    bool AddElementTag(std::string_view name, bool closing, bool selfClosing);
     // The element's attributes from those of the tag just read.
     void SetTagAttributes(XMLElement& element) const;
     bool Close(std::string_view name);
