@@ -218,7 +218,7 @@ const char* ReadOrdinaryTag(const char* p, const char* end, OrdinaryTag& tag,
         }
         if (*p == '/')
         {
-            if (end - p < 2 || p[1] != '>' || tag.closing)
+            if (end - p < 2 || p[1] != '>')
                 return nullptr;
             tag.selfClosing = true;
             return p + 1;

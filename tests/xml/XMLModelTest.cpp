@@ -66,7 +66,8 @@ private:
         const std::string name = Pick({"x", "y", "Name", "File", "x", "'q'", "\"d\""});
         const std::string value =
             Pick({"1", "", "x y", "&amp;", "&lt;b&gt;", "a & b", "&QUOT;", "it's", "=", "a=b", "a/",
-                  "\xE9", "images/sheet12.tga", "Player.Walk12.L.0", "!--"});
+                  "\xE9", "images/sheet12.tga", "Player.Walk12.L.0", "!--", "1>2", "a<b",
+                  "&amp;&lt;", "x!y"});
         switch (m_random() % 32)
         {
         case 0:
@@ -97,7 +98,7 @@ private:
         const std::string name = Name();
         std::string tag = "<" + name;
         for (int count = static_cast<int>(m_random() % 4); count > 0; --count)
-            tag += Pick({" ", " ", "  "}) + Attribute();
+            tag += (Chance(97) ? Pick({" ", " ", "  "}) : Pick({"", "\t"})) + Attribute();
         if (depth > 4 || Chance(30))
             return tag + Pick({"/>", " />", "/ >"});
         std::string content;
@@ -122,7 +123,9 @@ private:
                 break;
             }
         }
-        const std::string close = Chance(98) ? name : Name();
+        std::string close = Chance(98) ? name : Name();
+        if (Chance(3))
+            close += " " + Attribute();
         return tag + Pick({">", " >"}) + content + "</" + close + (Chance(95) ? ">" : "/>");
     }
 
