@@ -5,6 +5,8 @@
 
 #include "assets/Asset.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ public:
 };
 
 // One frame list per built animation, indexed from 0 in the order appended.
-class AnimationTable
+class KORVEX_API AnimationTable
 {
 public:
     // Index of the appended list.

@@ -6,6 +6,8 @@
 
 #include "assets/RenderImage.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,7 @@ public:
 };
 
 // Where an image section lies inside its image, copied around by value.
-struct SectionInfo
+struct KORVEX_API SectionInfo
 {
     IRenderImage* image = nullptr; // not owned; null when there is none
     std::int32_t width = 0;

@@ -12,6 +12,8 @@
 #include "foundation/Service.h"
 #include "xml/XMLElement.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ using AssetEntries = std::map<std::string, AssetEntry>;
 // By type code, then by name.
 using AssetMap = std::map<AssetType, AssetEntries>;
 
-class CAssetLoader : public IService
+class KORVEX_API CAssetLoader : public IService
 {
 public:
     CAssetLoader() = default;
@@ -77,4 +79,4 @@ private:
 };
 
 // The process-wide loader, created on first use and destroyed at exit.
-CAssetLoader* GetAssetLoader();
+KORVEX_API CAssetLoader* GetAssetLoader();

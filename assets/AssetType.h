@@ -2,6 +2,8 @@
 // The kinds of asset an asset project declares. The numbers are shared with
 // the plug-ins that build assets, so their values never change.
 
+#include "platform/Export.h"
+
 #include <string>
 
 enum AssetType : int
@@ -18,4 +20,4 @@ enum AssetType : int
 
 // The type that a group's "Type" attribute names ("Image", "ImageSection",
 // ...), matched exactly; false for any other text.
-bool AssetTypeFromName(const std::string& name, AssetType& type);
+KORVEX_API bool AssetTypeFromName(const std::string& name, AssetType& type);

@@ -4,6 +4,8 @@
 
 #include "assets/Asset.h"
 
+#include "platform/Export.h"
+
 #include <vector>
 
 struct SplineVector
@@ -26,7 +28,7 @@ struct SplinePoint
     bool equalLength = false;
 };
 
-class CSplineAsset : public CAsset
+class KORVEX_API CSplineAsset : public CAsset
 {
 public:
     // Applies the point's flags to its control 2, then inserts it before

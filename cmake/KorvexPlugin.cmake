@@ -1,7 +1,8 @@
 # How a device plug-in is built, once for the real plug-ins (plugins/) and the
 # test plug-ins (tests/): a loadable module named as the framework looks for
-# it (gfxd3d.so for "gfxd3d.dll"), that shows the program GetInterface and
-# nothing else, and that resolves every symbol when it is linked.
+# it (gfxd3d.dll on Windows, gfxd3d.so for "gfxd3d.dll" elsewhere), that shows
+# the program GetInterface and nothing else, and that resolves every symbol
+# when it is linked.
 #
 # korvex_add_plugin(<target> <file name> SOURCES <file>...
 #                   [USES <library>...]         what it links besides the engine
@@ -10,7 +11,8 @@
 #                                               libraries (see cmake/Layers.cmake)
 #                   [OUTPUT_DIRECTORY <folder>] where it goes (the program folder)
 #                   [RPATH <folder>])           where the engine library is found
-#                                               when it is loaded ($ORIGIN: beside it)
+#                                               when it is loaded ($ORIGIN: beside it;
+#                                               not needed on Windows)
 function(korvex_add_plugin target file)
   cmake_parse_arguments(PLUGIN "" "OUTPUT_DIRECTORY;RPATH" "SOURCES;USES;VIEWS" ${ARGN})
   if(PLUGIN_UNPARSED_ARGUMENTS)
@@ -38,15 +40,25 @@ function(korvex_add_plugin target file)
   korvex_plugin_system_rules(${target} ${PLUGIN_RPATH})
 endfunction()
 
-# What the system's loader and linker need of a plug-in, all in one place:
-# ELF shows GetInterface through a version script (a PE DLL would export what
-# __declspec(dllexport) marks instead), resolves every symbol at link time
-# (a DLL must anyway), needs only the libraries it calls (a plug-in that uses
-# a header of a shared library does not load FreeType for it), and finds the
-# engine library by its run path (a DLL finds it beside the program). The run
-# path is the same in the build and once installed: the build's own folders
-# never leak into a plug-in.
+# What the system's loader and linker need of a plug-in, all in one place.
+#
+# Windows: a DLL (gfxd3d.dll, no "lib" in front) exports what
+# __declspec(dllexport) marks, which is GetInterface alone (PluginExport.h),
+# and resolves every symbol when it is linked. It needs no run path:
+# korvex.dll is already loaded by the program when a plug-in comes, and a
+# DLL's imports are found among the loaded modules first.
+#
+# ELF: GetInterface is shown through a version script, every symbol is
+# resolved at link time, only the libraries it calls are needed (a plug-in
+# that uses a header of a shared library does not load FreeType for it), and
+# the engine library is found by the run path. The run path is the same in
+# the build and once installed: the build's own folders never leak into a
+# plug-in.
 function(korvex_plugin_system_rules target rpath)
+  if(WIN32)
+    target_link_options(${target} PRIVATE ${KORVEX_NO_UNDEFINED})
+    return()
+  endif()
   set(exports ${CMAKE_SOURCE_DIR}/plugins/PluginExports.map)
   target_link_options(${target} PRIVATE ${KORVEX_NO_UNDEFINED} -Wl,--as-needed
                       -Wl,--version-script=${exports})

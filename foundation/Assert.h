@@ -8,6 +8,8 @@
 // top-level CMakeLists.txt) and compiled out elsewhere, where the condition
 // is not evaluated at all.
 
+#include "platform/Export.h"
+
 #if defined(KORVEX_ASSERTIONS)
 #define KORVEX_ASSERT(condition)                                                                   \
     ((condition) ? static_cast<void>(0) : KorvexAssertionFailed(#condition, __FILE__, __LINE__))
@@ -17,4 +19,5 @@
 
 // Says on stderr which check failed where ("korvex: assertion failed: ..."),
 // then aborts.
-[[noreturn]] void KorvexAssertionFailed(const char* condition, const char* file, int line);
+[[noreturn]] KORVEX_API void KorvexAssertionFailed(const char* condition, const char* file,
+                                                   int line);

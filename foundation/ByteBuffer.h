@@ -2,9 +2,11 @@
 // A growable block of bytes. It grows to exactly the size needed, never more:
 // call Reserve first when many appends are coming.
 
+#include "platform/Export.h"
+
 #include <cstdint>
 
-class ByteBuffer
+class KORVEX_API ByteBuffer
 {
 public:
     ByteBuffer() = default;

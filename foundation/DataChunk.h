@@ -4,9 +4,11 @@
 #include "foundation/ByteBuffer.h"
 #include "foundation/MemoryStream.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 
-class CDataChunk
+class KORVEX_API CDataChunk
 {
 public:
     CDataChunk() = default;
@@ -26,5 +28,5 @@ private:
 };
 
 // The whole file, or an empty buffer when it cannot be opened.
-ByteBuffer ReadFileToBuffer(const char* path);
-bool WriteBufferToFile(const char* path, const ByteBuffer& data);
+KORVEX_API ByteBuffer ReadFileToBuffer(const char* path);
+KORVEX_API bool WriteBufferToFile(const char* path, const ByteBuffer& data);

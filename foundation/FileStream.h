@@ -4,9 +4,10 @@
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/Stream.h"
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
-class CFileStream : public CStream
+class KORVEX_API CFileStream : public CStream
 {
 public:
     CFileStream();

@@ -9,6 +9,8 @@
 // Formatted texts longer than 4999 characters (log) or 2999 characters
 // (console) are cut to that length. Main thread only.
 
+#include "platform/Export.h"
+
 #include <list>
 #include <string>
 
@@ -18,13 +20,13 @@
 #define KORVEX_PRINTF(fmtIndex, firstArg)
 #endif
 
-bool LogMessage(const char* format, ...) KORVEX_PRINTF(1, 2);
-bool LogWarning(const char* format, ...) KORVEX_PRINTF(1, 2);
-bool LogError(const char* format, ...) KORVEX_PRINTF(1, 2);
-void ConsolePrint(const char* format, ...) KORVEX_PRINTF(1, 2);
+KORVEX_API bool LogMessage(const char* format, ...) KORVEX_PRINTF(1, 2);
+KORVEX_API bool LogWarning(const char* format, ...) KORVEX_PRINTF(1, 2);
+KORVEX_API bool LogError(const char* format, ...) KORVEX_PRINTF(1, 2);
+KORVEX_API void ConsolePrint(const char* format, ...) KORVEX_PRINTF(1, 2);
 
 // Which kinds of line are sent, and a text put in front of every line.
-struct LogSettings
+struct KORVEX_API LogSettings
 {
     static constexpr int Warnings = 0x01;
     static constexpr int Errors = 0x02;
@@ -44,7 +46,7 @@ struct LogSettings
 };
 
 // The console's history: the newest 49 lines, oldest first.
-class CConsoleLog
+class KORVEX_API CConsoleLog
 {
 public:
     static constexpr std::size_t MaxLines = 49;
@@ -58,5 +60,5 @@ private:
 };
 
 // The history ConsolePrint writes to (the application's); null drops lines.
-void SetConsoleLog(CConsoleLog* log);
-CConsoleLog* GetConsoleLog();
+KORVEX_API void SetConsoleLog(CConsoleLog* log);
+KORVEX_API CConsoleLog* GetConsoleLog();

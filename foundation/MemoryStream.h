@@ -5,7 +5,9 @@
 #include "foundation/ByteBuffer.h"
 #include "foundation/Stream.h"
 
-class CMemoryStream : public CStream
+#include "platform/Export.h"
+
+class KORVEX_API CMemoryStream : public CStream
 {
 public:
     CMemoryStream() = default;

@@ -169,7 +169,7 @@ bool CWinUtils::CreateSubDir(const std::string& pathText)
         if (!CreateDirectoryA(prefix.c_str(), nullptr))
         {
             LogMessage("CWinUtils::CreateSubDir  Failed to create directory %s (%x)",
-                       prefix.c_str(), GetLastError());
+                       prefix.c_str(), static_cast<unsigned>(GetLastError()));
             restore();
             return false;
         }

@@ -3,6 +3,7 @@
 // with the platform's separator; every file call also accepts '\'.
 
 #include "foundation/Log.h"
+#include "platform/Export.h"
 #include "platform/Files.h"
 
 #include <string>
@@ -11,21 +12,21 @@
 // in a static buffer that the next call overwrites: copy it at once. The
 // folder is found on the first call; a program in a "Release" or "Debug"
 // build folder uses the folder above it. Main thread only.
-const char* GetProgramPath(const char* format, ...) KORVEX_PRINTF(1, 2);
+KORVEX_API const char* GetProgramPath(const char* format, ...) KORVEX_PRINTF(1, 2);
 
 // The folder part of the executable's path, with its separator, and without a
 // trailing "Release" or "Debug" folder (any letter case).
-std::string ProgramFolderOf(const std::string& moduleFileName);
+KORVEX_API std::string ProgramFolderOf(const std::string& moduleFileName);
 
 // The per-user shell folder of that name ("AppData"), or "" when unknown.
-std::string GetShellFolder(const std::string& name);
+KORVEX_API std::string GetShellFolder(const std::string& name);
 
 // The save folder below the user's application-data folder, set once at start.
-void SetSaveFolderName(const std::string& name);
+KORVEX_API void SetSaveFolderName(const std::string& name);
 // The file in the save folder; with "" the folder itself, ending in a separator.
-std::string GetAppDataPath(const std::string& file);
+KORVEX_API std::string GetAppDataPath(const std::string& file);
 
-class CWinUtils
+class KORVEX_API CWinUtils
 {
 public:
     // Makes the folder and every missing folder above it. Logs the first one
@@ -35,6 +36,7 @@ public:
 };
 
 // a, then sep unless a is empty or ends with sep, then b.
-std::string JoinPath(const std::string& a, const std::string& b, char sep = NativePathSeparator);
+KORVEX_API std::string JoinPath(const std::string& a, const std::string& b,
+                                char sep = NativePathSeparator);
 // Everything before the last sep; the whole path when there is none.
-std::string DirectoryOf(const std::string& path, char sep = NativePathSeparator);
+KORVEX_API std::string DirectoryOf(const std::string& path, char sep = NativePathSeparator);

@@ -4,13 +4,15 @@
 // framework because the asset loader and the image loader are services
 // themselves; nothing here needs the environment's own code.
 
+#include "platform/Export.h"
+
 #include <string>
 
 class IEnvironment;
 
 // A class that is a service besides being something else carries this as one
 // of its bases; the pointer registered is then the address of that base part.
-class IService
+class KORVEX_API IService
 {
 public:
     virtual ~IService() = default;

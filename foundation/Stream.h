@@ -5,6 +5,8 @@
 
 #include "foundation/TextHelpers.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,7 +26,7 @@ enum SeekOrigin
     SEEK_FROM_END = 2,
 };
 
-class CStream
+class KORVEX_API CStream
 {
 public:
     virtual ~CStream() = default;

@@ -5,11 +5,13 @@
 // for hexadecimal; %% is a percent sign. A negative width left-cuts a longer
 // text to its last width characters. Arguments are kept as text.
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CTextFormat
+class KORVEX_API CTextFormat
 {
 public:
     explicit CTextFormat(const std::string& format) : m_format(format) {}

@@ -6,13 +6,15 @@
 
 #include "framework/AppMessage.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <string>
 
 class CStateStack;
 class IRenderDevice;
 
-class CAppState
+class KORVEX_API CAppState
 {
 public:
     using ParamTable = std::map<std::string, std::string>;

@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 
+#include "platform/Export.h"
 #include "platform/Window.h"
 
 #include <string>
@@ -16,7 +17,7 @@
 class CMessageDispatcher;
 class IRenderDevice;
 
-class CConsole
+class KORVEX_API CConsole
 {
 public:
     static constexpr int LineHeight = 14;

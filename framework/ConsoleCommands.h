@@ -12,6 +12,8 @@
 
 #include "framework/MessageDispatcher.h"
 
+#include "platform/Export.h"
+
 // What the console needs from the application. CVexelApp2d implements it.
 class IConsoleHost
 {
@@ -24,7 +26,7 @@ public:
     virtual void SwitchRenderer(const char* fileName) = 0;
 };
 
-class CConsoleCommands : public CMessageReceiver
+class KORVEX_API CConsoleCommands : public CMessageReceiver
 {
 public:
     // The host must outlive the receiver; it may be null until SetHost.

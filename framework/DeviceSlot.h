@@ -108,8 +108,10 @@ public:
             LogMessage("Plug-in %s not loaded: %s", fileName, failure.c_str());
             return PluginLoad::NotALibrary;
         }
-        auto getInterface =
-            reinterpret_cast<GetInterfaceFunction>(GetProcAddress(m_library, kPluginEntryPoint));
+        // Through void(*)(), the one function type that converts to any other
+        // without a warning (Windows' FARPROC returns INT_PTR).
+        auto getInterface = reinterpret_cast<GetInterfaceFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(m_library, kPluginEntryPoint)));
         m_device = getInterface != nullptr ? getInterface() : nullptr;
         if (m_device != nullptr)
             return PluginLoad::Device;

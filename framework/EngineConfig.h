@@ -9,6 +9,8 @@
 //     <Music>tuneplay</Music>
 //   </KorvexConfig>
 
+#include "platform/Export.h"
+
 #include <string>
 
 struct EngineConfig
@@ -25,13 +27,13 @@ struct EngineConfig
 // without a KorvexConfig element, gives the defaults (the XML reader logs
 // what it disliked). A plug-in name that could reach outside the program
 // folder is dropped with a log line: a plug-in is code that runs in the game.
-EngineConfig ReadEngineConfig(const char* path);
+KORVEX_API EngineConfig ReadEngineConfig(const char* path);
 
 // The library file name for a plug-in named in the configuration: the text
 // (surrounding blanks ignored) with its extension, from the last ".",
 // replaced by ".dll", or ".dll" appended when it has none.
-std::string PluginFileName(const std::string& text);
+KORVEX_API std::string PluginFileName(const std::string& text);
 
 // Whether the name stays in the program folder: no folder part ('/' or
 // '\'), no "..", and no zero byte, after which the loader would see nothing.
-bool IsProgramFolderName(const std::string& name);
+KORVEX_API bool IsProgramFolderName(const std::string& name);

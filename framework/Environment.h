@@ -6,10 +6,12 @@
 
 #include "foundation/Service.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <string>
 
-class IEnvironment
+class KORVEX_API IEnvironment
 {
 public:
     IEnvironment() = default;
@@ -33,7 +35,7 @@ private:
 };
 
 // The process-wide environment, created on first use, destroyed at exit.
-IEnvironment* GetEnvironment();
+KORVEX_API IEnvironment* GetEnvironment();
 
 // The service registered under the name, as the type the caller expects;
 // null when there is none or it is of another type.

@@ -7,6 +7,8 @@
 #include "framework/Environment.h"
 #include "framework/GlobalAllocator.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -52,7 +54,7 @@ private:
     bool m_removedDuringDelivery = false;
 };
 
-class CEventQueue : public CEventListener, public IService
+class KORVEX_API CEventQueue : public CEventListener, public IService
 {
 public:
     // Registers "Queue.AddListener" and "Queue.RemoveListener" and listens to
@@ -126,4 +128,4 @@ private:
 };
 
 // The process-wide queue, created on first use, destroyed at exit.
-CEventQueue* GetEventQueue();
+KORVEX_API CEventQueue* GetEventQueue();

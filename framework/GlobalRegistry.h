@@ -4,10 +4,12 @@
 
 #include "framework/Environment.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <string>
 
-class CGlobalRegistry : public IService
+class KORVEX_API CGlobalRegistry : public IService
 {
 public:
     using Table = std::map<std::string, std::string>;

@@ -3,6 +3,8 @@
 // framework, so it registers a factory here at start-up and the application
 // reaches its root only through this interface.
 
+#include "platform/Export.h"
+
 class IRenderDevice;
 
 class IGuiRoot
@@ -20,6 +22,6 @@ public:
 using GuiRootFactory = IGuiRoot* (*)();
 
 // Called by the GUI library during static initialisation.
-void SetGuiRootFactory(GuiRootFactory factory);
+KORVEX_API void SetGuiRootFactory(GuiRootFactory factory);
 // The process-wide root, or null when no GUI library registered itself.
-IGuiRoot* CreateGuiRoot();
+KORVEX_API IGuiRoot* CreateGuiRoot();

@@ -17,7 +17,9 @@
 
 #include "framework/devices/InputDevice.h"
 
-class CInputGate : public IInputDevice
+#include "platform/Export.h"
+
+class KORVEX_API CInputGate : public IInputDevice
 {
 public:
     // Both must outlive the gate (they are members of the application).

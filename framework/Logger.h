@@ -6,10 +6,12 @@
 
 #include "framework/Environment.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <string>
 
-class CLogger : public IService
+class KORVEX_API CLogger : public IService
 {
 public:
     struct Switches

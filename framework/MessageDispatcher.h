@@ -7,9 +7,11 @@
 
 #include "framework/AppMessage.h"
 
+#include "platform/Export.h"
+
 #include <list>
 
-class CMessageReceiver
+class KORVEX_API CMessageReceiver
 {
 public:
     virtual ~CMessageReceiver() = default;
@@ -27,7 +29,7 @@ private:
     std::list<AppMessage> m_pending;
 };
 
-class CMessageDispatcher
+class KORVEX_API CMessageDispatcher
 {
 public:
     // Adding a receiver twice or removing an unknown one does nothing.

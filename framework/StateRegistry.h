@@ -5,13 +5,15 @@
 
 #include "framework/AppState.h"
 
+#include "platform/Export.h"
+
 #include <functional>
 #include <map>
 #include <string>
 
 using StateFactory = std::function<CAppState*()>;
 
-class CStateRegistry
+class KORVEX_API CStateRegistry
 {
 public:
     // Stores the factory under name. Without replace a name already present
@@ -27,7 +29,7 @@ private:
 };
 
 // The process-wide registry, created on first use, destroyed at exit.
-CStateRegistry* GetStateRegistry();
+KORVEX_API CStateRegistry* GetStateRegistry();
 
 // Splits a state text "Name(key=value, ...)" into the state name, which it
 // returns, and the parameters, which it enters into params. Pieces are split
@@ -35,4 +37,4 @@ CStateRegistry* GetStateRegistry();
 // skipped, and key and value are the texts either side of its first "=" as
 // they stand. Without a ")" after the "(" no parameter is taken; the name is
 // the text before the "(" as it stands, or the whole text without one.
-std::string ParseStateSpec(const std::string& text, CAppState::ParamTable& params);
+KORVEX_API std::string ParseStateSpec(const std::string& text, CAppState::ParamTable& params);

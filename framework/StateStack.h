@@ -16,6 +16,8 @@
 #include "framework/AppState.h"
 #include "framework/EventQueue.h"
 
+#include "platform/Export.h"
+
 #include <list>
 
 // What an App.* state event asks for; it also picks the warning for an
@@ -40,7 +42,7 @@ protected:
     ~IStateTarget() = default;
 };
 
-class CStateStack final : public IStateTarget
+class KORVEX_API CStateStack final : public IStateTarget
 {
 public:
     explicit CStateStack(CEventQueue* queue = GetEventQueue());

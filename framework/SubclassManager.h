@@ -7,6 +7,7 @@
 
 #include "framework/Environment.h"
 
+#include "platform/Export.h"
 #include "platform/Window.h"
 
 #include <list>
@@ -20,7 +21,7 @@
 using SubclassCallback = LRESULT (*)(void* object, HWND window, UINT message, WPARAM wParam,
                                      LPARAM lParam);
 
-class CSubclassManager : public IService
+class KORVEX_API CSubclassManager : public IService
 {
 public:
     // A name already in the chain keeps its place and gets the new object

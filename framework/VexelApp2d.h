@@ -32,6 +32,7 @@
 #include "framework/StateStack.h"
 #include "framework/SubclassManager.h"
 
+#include "platform/Export.h"
 #include "platform/KeyCodes.h"
 #include "platform/Window.h"
 
@@ -43,7 +44,7 @@ class IRenderDevice;
 class ISoundDevice;
 class IMusicDevice;
 
-class CVexelApp2d : public IStateTarget
+class KORVEX_API CVexelApp2d : public IStateTarget
 {
 public:
     // The length of one fixed step and the most steps one pass may run.

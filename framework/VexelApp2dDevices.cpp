@@ -135,7 +135,7 @@ bool CVexelApp2d::StartDevice(IRenderDevice& renderer)
 {
     // A full-screen renderer may have changed the style; each starts afresh.
     if (m_window != nullptr)
-        SetWindowLongA(m_window, GWL_STYLE, m_windowStyle);
+        SetWindowLongPtrA(m_window, GWL_STYLE, m_windowStyle);
     return renderer.CreateDevice(m_clientWidth, m_clientHeight, m_bitsPerPixel, m_window,
                                  !m_windowed, GetEnvironment());
 }

@@ -51,7 +51,8 @@ HHOOK g_hook = nullptr;
 
 void MappingName(char (&name)[64])
 {
-    std::snprintf(name, sizeof name, "Ozmi_CWND_HELPER_%0x", GetCurrentProcessId());
+    std::snprintf(name, sizeof name, "Ozmi_CWND_HELPER_%0x",
+                  static_cast<unsigned>(GetCurrentProcessId()));
 }
 
 enum class ReadResult
@@ -138,7 +139,7 @@ const SharedRecord* FindRecord()
     return nullptr;
 }
 
-// Strict "%ld": an optional minus sign, then digits only.
+// Strict "%lld": an optional minus sign, then digits only.
 bool ParseAddress(const char* text, std::uintptr_t* address)
 {
     const char* digits = *text == '-' ? text + 1 : text;
@@ -181,7 +182,8 @@ OzmiCWnd** CreatingSlot(bool mayPublish)
     }
     g_slot = reinterpret_cast<OzmiCWnd**>(vouched);
     char text[32];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(vouched));
+    // long long: a long is 32 bits on 64-bit Windows, too narrow for an address.
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(vouched));
     SetEnvironmentVariableA(CreatingWndVariable, text);
     return g_slot;
 }
@@ -230,12 +232,12 @@ LRESULT WrapperHookProc(int code, WPARAM wParam, LPARAM lParam)
             object->m_hWnd = window;
             if (CWndMap* map = CWndMap::GetShared())
                 map->Set(window, object);
-            auto current = reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+            auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
             if (current != &OzmiCWnd::WrapperWindowProc)
             {
                 object->m_oldWndProc = current;
-                SetWindowLongA(window, GWL_WNDPROC,
-                               reinterpret_cast<LONG_PTR>(&OzmiCWnd::WrapperWindowProc));
+                SetWindowLongPtrA(window, GWLP_WNDPROC,
+                                  reinterpret_cast<LONG_PTR>(&OzmiCWnd::WrapperWindowProc));
             }
         }
     }
@@ -254,9 +256,9 @@ OzmiCWnd::~OzmiCWnd()
     // Give the window back to its own procedure rather than leave it on one
     // that no longer finds an object.
     if (!g_shutDown && m_hWnd != nullptr && IsWindow(m_hWnd) &&
-        reinterpret_cast<WNDPROC>(GetWindowLongA(m_hWnd, GWL_WNDPROC)) == &WrapperWindowProc &&
+        reinterpret_cast<WNDPROC>(GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &WrapperWindowProc &&
         m_oldWndProc != nullptr)
-        SetWindowLongA(m_hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldWndProc));
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldWndProc));
 }
 
 LRESULT OzmiCWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -13,9 +13,10 @@
 // of the map. Both variables are cleared at start so that values inherited
 // from a parent process are never used. Main thread only.
 
+#include "platform/Export.h"
 #include "platform/Window.h"
 
-class OzmiCWnd
+class KORVEX_API OzmiCWnd
 {
 public:
     OzmiCWnd();
@@ -61,7 +62,7 @@ private:
 // The process-wide table from window handles to wrapper objects: a doubly
 // linked list whose nodes come from the process heap. One per process,
 // found by every module through the named file mapping.
-class CWndMap
+class KORVEX_API CWndMap
 {
 public:
     CWndMap() = default;

@@ -19,6 +19,8 @@
 #include "gui/ComponentListener.h"
 #include "gui/GUIEvent.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -27,7 +29,7 @@
 
 class CAbstractComponentDisplayer;
 
-class CComponent : public CComponentListenerList, public CEventListener
+class KORVEX_API CComponent : public CComponentListenerList, public CEventListener
 {
 public:
     using NotificationHandler = std::function<void(const ComponentNotification&)>;
@@ -228,4 +230,4 @@ private:
 
 // The children of container as they are now; callers re-check IsChild
 // before each use so that children detached meanwhile are left alone.
-std::vector<CComponent*> SnapshotChildren(const CComponent* container);
+KORVEX_API std::vector<CComponent*> SnapshotChildren(const CComponent* container);

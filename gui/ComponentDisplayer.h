@@ -25,13 +25,15 @@
 #include "framework/MessageDispatcher.h"
 #include "gui/Component.h"
 
+#include "platform/Export.h"
+
 #include <list>
 #include <string>
 
 class IInputDevice;
 class IRenderDevice;
 
-class CAbstractComponentDisplayer : public CComponent, public IService
+class KORVEX_API CAbstractComponentDisplayer : public CComponent, public IService
 {
 public:
     CAbstractComponentDisplayer();
@@ -159,7 +161,7 @@ private:
     CMessageDispatcher* m_windowFrame = nullptr;
 };
 
-class CComponentDisplayer : public CAbstractComponentDisplayer, public IGuiRoot
+class KORVEX_API CComponentDisplayer : public CAbstractComponentDisplayer, public IGuiRoot
 {
 public:
     // Registers itself as the service "GUI".
@@ -193,4 +195,4 @@ private:
 
 // The process-wide displayer, created on first use (when the application
 // creates its window) and destroyed at exit.
-CComponentDisplayer* GetComponentDisplayer();
+KORVEX_API CComponentDisplayer* GetComponentDisplayer();

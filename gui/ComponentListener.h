@@ -4,6 +4,8 @@
 // add or remove listeners, themselves included, while a notification is being
 // delivered: those changes wait until the outermost delivery ends.
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <list>
 
@@ -30,7 +32,7 @@ public:
     virtual bool OnNotify(const ComponentNotification& notification) = 0;
 };
 
-class CComponentListenerList
+class KORVEX_API CComponentListenerList
 {
 public:
     // Adding a listener twice or removing an unknown one does nothing.

@@ -22,8 +22,9 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "16- and 32-bit pixels are little-endian words, read in host order");
 
 // On x86-64 each loop is also built for AVX2 and picked when the processor has
-// it; elsewhere the loops are built once for the baseline instruction set.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// it; elsewhere the loops are built once for the baseline instruction set, and
+// so are they where the picking (an ifunc) is not to be had: outside ELF.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 #define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTOR_LOOP

@@ -6,6 +6,8 @@
 
 #include "imaging/Palette.h"
 
+#include "platform/Export.h"
+
 #include <cstdint>
 
 // 16-bit pixels are little-endian words; bit 0 is the least significant bit.
@@ -28,16 +30,16 @@ enum ImageFormat : std::uint32_t
 
 // Bits per pixel of a format; IF_X1R5G5B5 counts as 16 here (see
 // ImageData::GetBitsPerPixel). 0 for IF_NONE and unknown numbers.
-int BitsPerPixelOf(ImageFormat format);
+KORVEX_API int BitsPerPixelOf(ImageFormat format);
 // Bytes one pixel takes; 0 for the packed palette formats and unknown numbers.
-int BytesPerPixelOf(ImageFormat format);
+KORVEX_API int BytesPerPixelOf(ImageFormat format);
 // Bytes that `width` pixels of the format occupy, without padding; 0 for
 // IF_NONE, unknown numbers and widths below 1.
-int LineSizeOf(ImageFormat format, int width);
+KORVEX_API int LineSizeOf(ImageFormat format, int width);
 // Entries of the palette CreateData gives the format (256, 16, 4 or 2), else 0.
-unsigned PaletteSizeOf(ImageFormat format);
+KORVEX_API unsigned PaletteSizeOf(ImageFormat format);
 
-class ImageData
+class KORVEX_API ImageData
 {
 public:
     // Limits for anything a file can ask for: CreateData and Attach refuse

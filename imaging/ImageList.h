@@ -4,13 +4,15 @@
 // frame and layer sequences live on the global heap (GlobalAlloc), as the
 // framework's other global-heap containers do.
 
+#include "platform/Export.h"
+
 #include <cstdint>
 
 class ImageData;
 
 // A growable array of owned-elsewhere pointers whose storage comes from
 // GlobalAlloc (GMEM_FIXED). Append fails (false) rather than throwing.
-class CGlobalPointerArray
+class KORVEX_API CGlobalPointerArray
 {
 public:
     CGlobalPointerArray() = default;
@@ -31,7 +33,7 @@ private:
     unsigned m_capacity = 0;
 };
 
-struct ImageLayer
+struct KORVEX_API ImageLayer
 {
     ImageLayer(ImageData* layerImage, ImageData* layerMask) : image(layerImage), mask(layerMask) {}
     ~ImageLayer();
@@ -42,7 +44,7 @@ struct ImageLayer
     ImageData* mask = nullptr;  // owned, null from every reader
 };
 
-class ImageFrame
+class KORVEX_API ImageFrame
 {
 public:
     ImageFrame() = default;
@@ -79,7 +81,7 @@ private:
     std::uint32_t m_spare[4] = {0, 0, 0, 0};
 };
 
-class ImageList
+class KORVEX_API ImageList
 {
 public:
     ImageList() = default;

@@ -6,6 +6,8 @@
 
 #include "foundation/Service.h"
 
+#include "platform/Export.h"
+
 #include <map>
 #include <string>
 
@@ -36,14 +38,14 @@ public:
 
 // LoadImage as every handler implements it: the first image of Load's list,
 // which is then deleted; null when Load fails or finds no frame.
-ImageData* LoadFirstImage(CImageFormat& format, const char* fileName);
+KORVEX_API ImageData* LoadFirstImage(CImageFormat& format, const char* fileName);
 
 // A new list of one frame holding `image` without mask; null (and the image
 // deleted) when the list cannot be built, or when image is null.
-ImageList* MakeSingleImageList(ImageData* image);
+KORVEX_API ImageList* MakeSingleImageList(ImageData* image);
 
 // Published as the "ImageLoader" service; it keeps IService's behaviour as it is.
-class CImageLoader : public IService
+class KORVEX_API CImageLoader : public IService
 {
 public:
     using FormatMap = std::map<std::string, CImageFormat*>;

@@ -2,11 +2,12 @@
 // The colour table of the palette formats: `count` entries of red, green,
 // blue bytes (no alpha). A palette belongs to exactly one ImageData.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <cstdint>
 
-class Palette
+class KORVEX_API Palette
 {
 public:
     // The largest table Resize accepts; anything bigger is refused with a log line.

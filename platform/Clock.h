@@ -10,6 +10,8 @@
 
 #include "platform/Win32Types.h"
 
+#if !defined(_WIN32)
+
 using LONGLONG = std::int64_t;
 
 union LARGE_INTEGER
@@ -37,3 +39,5 @@ DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 
 DWORD GetCurrentThreadId();
+
+#endif

@@ -3,9 +3,12 @@
 // hearing Ctrl+C and termination requests, and knowing whether its output is
 // a terminal.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <cstdio>
+
+#if !defined(_WIN32)
 
 constexpr DWORD CTRL_C_EVENT = 0;     // SIGINT
 constexpr DWORD CTRL_CLOSE_EVENT = 2; // SIGTERM, SIGHUP
@@ -21,6 +24,8 @@ using PHANDLER_ROUTINE = BOOL (*)(DWORD ctrlType);
 // the process at once.
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
+#endif
+
 // Whether the stream writes to a terminal (so colours are understood); not a
 // Win32 call.
-bool IsTerminal(std::FILE* stream);
+KORVEX_API bool IsTerminal(std::FILE* stream);

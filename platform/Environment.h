@@ -1,7 +1,10 @@
 #pragma once
 // The process: its environment variables, its command line and its id.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
+
+#if !defined(_WIN32)
 
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 
@@ -16,8 +19,11 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 // The program's arguments as one line, quoted the way Windows programs
 // expect (see QuoteCommandLine). Valid for the whole run.
 LPSTR GetCommandLineA();
-// Whether one of the program's arguments is exactly this text; not a Win32
-// call, for switches that must be known before anything parses the line.
-bool HasProgramArgument(const char* argument);
 
 DWORD GetCurrentProcessId();
+
+#endif
+
+// Whether one of the program's arguments is exactly this text; not a Win32
+// call, for switches that must be known before anything parses the line.
+KORVEX_API bool HasProgramArgument(const char* argument);

@@ -11,6 +11,8 @@
 
 #include "platform/Win32Types.h"
 
+#if !defined(_WIN32)
+
 struct SECURITY_ATTRIBUTES;
 
 constexpr DWORD PAGE_READONLY = 0x02;
@@ -34,3 +36,5 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      std::size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID address);
+
+#endif

@@ -1,15 +1,19 @@
 #pragma once
-// Files and folders through Win32-shaped calls on POSIX. Paths accept both
-// '\' and '/' as separators. A file HANDLE is a record of this layer around a
-// file descriptor (opened close-on-exec); CloseHandle releases it.
+// Files and folders through Win32-shaped calls on POSIX (on Windows, the
+// system's own). Paths accept both '\' and '/' as separators. A file HANDLE
+// is a record of this layer around a file descriptor (opened close-on-exec);
+// CloseHandle releases it.
 //
 // The share flags (FILE_SHARE_READ, FILE_SHARE_WRITE) are accepted and
 // ignored: POSIX has no mandatory sharing modes, so another process may
 // always open and write a file that we have open.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <string>
+
+#if !defined(_WIN32)
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;
@@ -72,8 +76,14 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // (ERROR_MOD_NOT_FOUND: libraries are reached through LoadLibraryA).
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 
-// The separator this system's own paths are built with.
-constexpr char NativePathSeparator = '/';
+#endif
 
-// The path with every '\' turned into '/', as POSIX calls want it.
-std::string ToNativePath(const char* path);
+// Not Win32: the separator this system's own paths are built with, and a
+// path with every separator turned into it ('\' into '/' for POSIX calls,
+// '/' into '\' on Windows).
+#if defined(_WIN32)
+constexpr char NativePathSeparator = '\\';
+#else
+constexpr char NativePathSeparator = '/';
+#endif
+KORVEX_API std::string ToNativePath(const char* path);

@@ -10,6 +10,8 @@
 
 #include "platform/Window.h"
 
+#if !defined(_WIN32)
+
 struct HDC__;
 using HDC = HDC__*;
 struct HFONT__;
@@ -144,3 +146,5 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
 // The bitmap resource (a BMP file, see LoadIconA in platform/Window.h), or
 // null with ERROR_RESOURCE_NAME_NOT_FOUND. Free it with DeleteObject.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+
+#endif

@@ -4,6 +4,8 @@
 
 #include "platform/Window.h"
 
+#if !defined(_WIN32)
+
 struct HHOOK__;
 using HHOOK = HHOOK__*;
 using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
@@ -33,3 +35,5 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 // A hook may remove itself or another while it runs; the chain goes on from
 // where it was.
 BOOL UnhookWindowsHookEx(HHOOK hook);
+
+#endif

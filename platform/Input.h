@@ -13,6 +13,8 @@
 
 #include "platform/Win32Types.h"
 
+#if !defined(_WIN32)
+
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
 constexpr int VK_MBUTTON = 0x04;
@@ -81,6 +83,8 @@ constexpr int VK_OEM_5 = 0xDC; // backslash
 constexpr int VK_OEM_6 = 0xDD; // ]
 constexpr int VK_OEM_7 = 0xDE; // '
 constexpr int VK_OEM_102 = 0xE2;
+
+#endif
 
 // The set-1 scan code of a key message with the extended flag as bit 7:
 // the DirectInput key code (DIK_*). Not a Win32 call.

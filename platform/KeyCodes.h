@@ -14,7 +14,7 @@
 #ifndef DIRECTINPUT_VERSION
 #define DIRECTINPUT_VERSION 0x0800
 #endif
-#include <windows.h>
+#include "platform/win32/Windows.h"
 
 #include <dinput.h>
 

@@ -9,9 +9,12 @@
 // case, so "TunePlay.dll" finds tuneplay.so. A name with a folder ('/' or '\')
 // is looked for in that folder only, again matching the file name's case loosely.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <string>
+
+#if !defined(_WIN32)
 
 // Cast to the symbol's real type before calling. void() rather than Win32's
 // INT_PTR() because gcc lets exactly this type be cast to any other function
@@ -32,7 +35,9 @@ HMODULE LoadLibraryA(LPCSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 
-// Why the calling thread's last LoadLibraryA or GetProcAddress failed, in
+#endif
+
+// Not Win32: why the calling thread's last LoadLibraryA or GetProcAddress failed, in
 // words fit for a log line: the files it tried or the loader's complaint.
 // Empty after a success.
-std::string GetLibraryErrorText();
+KORVEX_API std::string GetLibraryErrorText();

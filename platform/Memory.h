@@ -3,6 +3,8 @@
 
 #include "platform/Win32Types.h"
 
+#if !defined(_WIN32)
+
 using HGLOBAL = void*;
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_ZEROINIT = 0x0040;
@@ -17,3 +19,5 @@ constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;
 HANDLE GetProcessHeap();
 LPVOID HeapAlloc(HANDLE heap, DWORD flags, std::size_t bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+
+#endif

@@ -5,6 +5,8 @@
 
 #include "platform/Win32Types.h"
 
+#if !defined(_WIN32)
+
 inline HKEY const HKEY_CURRENT_USER =
     reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
 constexpr DWORD KEY_READ = 0x20019;
@@ -16,3 +18,5 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD access, HKEY* r
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
 LONG RegCloseKey(HKEY key);
+
+#endif

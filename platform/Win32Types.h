@@ -1,11 +1,19 @@
 #pragma once
 // The Win32 scalar types, handles and common constants that the engine is
-// written against. Sizes follow the 64-bit Windows ABI where the engine
-// relies on them (DWORD and LONG are 32 bits; WPARAM, LPARAM and LRESULT are
-// pointer-sized).
+// written against. On Windows they are the system's own (windows.h); here
+// their sizes follow the 64-bit Windows ABI (LLP64: DWORD and LONG are 32
+// bits; WPARAM, LPARAM and LRESULT are pointer-sized). Where the two differ
+// in type but not in size (DWORD is unsigned long there, std::uint32_t here;
+// WCHAR is wchar_t there, char16_t here), the engine relies on the size only.
 
 #include <cstddef>
 #include <cstdint>
+
+#if defined(_WIN32)
+
+#include "platform/win32/Windows.h"
+
+#else
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -57,3 +65,5 @@ constexpr DWORD ERROR_GEN_FAILURE = 31;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+#endif

@@ -5,9 +5,12 @@
 // of the same user. A visible top-level window is shown on screen as an SDL
 // window (platform/SdlWindow.h); invisible windows never need a display.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <string>
+
+#if !defined(_WIN32)
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using ATOM = WORD;
@@ -193,11 +196,12 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline const HWND HWND_TOP = nullptr;
 
-// Window fields for GetWindowLongA/SetWindowLongA.
-constexpr int GWL_WNDPROC = -4;
+// Window fields for GetWindowLongPtrA/SetWindowLongPtrA. The pointer-sized
+// fields have only GWLP_ names, as on 64-bit Windows.
+constexpr int GWLP_WNDPROC = -4;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
-constexpr int GWL_USERDATA = -21;
+constexpr int GWLP_USERDATA = -21;
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
@@ -256,17 +260,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
-// Whether other processes can find this top-level window (its title could be
-// published); not a Win32 call.
-BOOL IsWindowShared(HWND window);
 // WM_NCCREATE: TRUE. WM_CLOSE: DestroyWindow. WM_PAINT: validates the
 // window (BeginPaint/EndPaint). Everything else: 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Why the calling thread's last window call failed for a reason from outside
-// (SDL could not open the display, or a window): one plain sentence for the
-// user. Empty when there was no such failure. Not a Win32 call.
-std::string GetPlatformErrorText();
 
 // SW_SHOW*, SW_RESTORE, SW_MAXIMIZE, SW_MINIMIZE and SW_HIDE. Showing a
 // top-level window gives it an SDL window (starting SDL video on the first,
@@ -299,17 +295,17 @@ HWND GetParent(HWND window);
 // The active top-level window of this process, or null.
 HWND GetActiveWindow();
 
-// GWL_WNDPROC: the window's own procedure (taken from its class at creation;
-// SendMessageA and DispatchMessageA call this field). GWL_STYLE and
+// GWLP_WNDPROC: the window's own procedure (taken from its class at
+// creation; SendMessageA and DispatchMessageA call this field). GWL_STYLE and
 // GWL_EXSTYLE: the styles (changing WS_VISIBLE this way does not show or
-// hide). GWL_USERDATA: a free pointer-sized field. Set returns the old value.
-// Values are pointer-sized here (Win32 keeps them 32 bits wide, too narrow
-// for a 64-bit procedure address). 0 and ERROR_INVALID_INDEX for another
-// index, 0 and ERROR_INVALID_WINDOW_HANDLE for a bad window.
-LONG_PTR GetWindowLongA(HWND window, int index);
-LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value);
+// hide). GWLP_USERDATA: a free pointer-sized field. Set returns the old
+// value. Only the pointer-sized forms exist, the one spelling that 64-bit
+// Windows has for every field. 0 and ERROR_INVALID_INDEX for another index,
+// 0 and ERROR_INVALID_WINDOW_HANDLE for a bad window.
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
-// Calls a window procedure kept from GWL_WNDPROC (0 for null).
+// Calls a window procedure kept from GWLP_WNDPROC (0 for null).
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // There are no dialogs: always FALSE.
@@ -395,3 +391,17 @@ BOOL DestroyIcon(HICON icon);
 // (ERROR_RESOURCE_TYPE_NOT_FOUND), and so does DestroyMenu.
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyMenu(HMENU menu);
+
+#endif
+
+// Not Win32 calls, on every system:
+
+// Whether other processes can find this top-level window (FindWindowA by its
+// title): on Windows every top-level window; here one whose title could be
+// published.
+KORVEX_API BOOL IsWindowShared(HWND window);
+
+// Why the calling thread's last window call failed for a reason from outside
+// (SDL could not open the display; Windows refused the window): one plain
+// sentence for the user. Empty when there was no such failure.
+KORVEX_API std::string GetPlatformErrorText();

@@ -8,6 +8,8 @@
 
 #include "xml/XMLElement.h"
 
+#include "platform/Export.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +18,7 @@
 class CStream;
 struct XMLTagAttribute; // the reader's view of one attribute of a tag (XML.cpp)
 
-class XML
+class KORVEX_API XML
 {
 public:
     XML();

@@ -3,6 +3,8 @@
 // appearance, and owned children. Walking, searching, cloning and destroying
 // never recurse, so documents nested arbitrarily deep are safe.
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class XMLElement
+class KORVEX_API XMLElement
 {
 public:
     using Attribute = std::pair<std::string, std::string>;

@@ -100,7 +100,8 @@ public:
                     &m_pictures.at(e->GetAttribute("Image")),
                     {Number(*e, "X"), Number(*e, "Y"), Number(*e, "Width"), Number(*e, "Height")}};
             else if (e->GetName() == "Font" && m_font == nullptr)
-                LoadFont(e->GetAttribute("File"), Number(*e, "Size"), renderer);
+                LoadFont(e->GetAttribute("File"), Number(*e, "Size"), Number(*e, "Outline"),
+                         renderer);
         }
     }
 
@@ -150,10 +151,10 @@ private:
         return picture;
     }
 
-    void LoadFont(const std::string& file, int size, SDL_Renderer* renderer)
+    void LoadFont(const std::string& file, int size, int outline, SDL_Renderer* renderer)
     {
         std::string error;
-        m_font = CGlyphFont::Load(ReadFileToBuffer(Path(file).c_str()), size, error);
+        m_font = CGlyphFont::Load(ReadFileToBuffer(Path(file).c_str()), size, outline, error);
         bench::Require(m_font != nullptr, "cannot read the font: " + error);
         m_glyphs = MakePicture(m_font->TakeAtlas(), renderer);
     }

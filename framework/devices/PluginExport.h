@@ -11,7 +11,9 @@
 // the interface's own address, which for IInputDevice (a message dispatcher
 // first, a device second) is not the object's address.
 
-#define KORVEX_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+#include "platform/Export.h"
+
+#define KORVEX_PLUGIN_EXPORT extern "C" KORVEX_EXPORT
 #define KORVEX_PLUGIN_INTERFACE(Interface) KORVEX_PLUGIN_EXPORT Interface* GetInterface()
 
 // What the program looks the function up by.

@@ -10,12 +10,11 @@
 
 #include "framework/Environment.h"
 
-#include "platform/Win32Types.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <string>
 
-struct RECT;
 struct SectionInfo;
 
 struct Viewport

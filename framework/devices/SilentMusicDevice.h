@@ -4,7 +4,9 @@
 
 #include "framework/devices/MusicDevice.h"
 
-class CSilentMusicDevice : public IMusicDevice
+#include "platform/Export.h"
+
+class KORVEX_API CSilentMusicDevice : public IMusicDevice
 {
 public:
     static CSilentMusicDevice* Get();

@@ -5,7 +5,9 @@
 
 #include "framework/devices/SoundDevice.h"
 
-class CSilentSoundDevice : public ISoundDevice
+#include "platform/Export.h"
+
+class KORVEX_API CSilentSoundDevice : public ISoundDevice
 {
 public:
     static CSilentSoundDevice* Get();

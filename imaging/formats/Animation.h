@@ -3,6 +3,7 @@
 // delays, written as one file. The IGF handler saves image lists of several
 // frames this way; nothing in the engine reads these files back.
 
+#include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 class ImageData;
 
 // A bare pixel record: size, bits per pixel and the pixel rows without padding.
-class Image
+class KORVEX_API Image
 {
 public:
     Image() = default;
@@ -52,7 +53,7 @@ private:
     std::uint32_t m_valueB = 0;
 };
 
-class Animation
+class KORVEX_API Animation
 {
 public:
     explicit Animation(int kind) : m_kind(kind) {}

@@ -6,9 +6,11 @@
 
 #include "foundation/FileStream.h"
 
+#include "platform/Export.h"
+
 #include <string>
 
-class CCheckedWriteStream : public CFileStream
+class KORVEX_API CCheckedWriteStream : public CFileStream
 {
 public:
     // Creates or truncates the file for writing; IsOpen tells whether it could.
@@ -28,4 +30,4 @@ private:
 
 // Removes a file that a writer could not finish, when the name is a plain
 // file: never a device (/dev/full), nor a link or what it leads to.
-void RemoveUnfinishedFile(const char* fileName);
+KORVEX_API void RemoveUnfinishedFile(const char* fileName);

@@ -5,9 +5,11 @@
 
 #include "imaging/ImageLoader.h"
 
+#include "platform/Export.h"
+
 class CStream;
 
-class CFormatTGA : public CImageFormat
+class KORVEX_API CFormatTGA : public CImageFormat
 {
 public:
     // Registers this handler with the image format registry.

@@ -13,7 +13,7 @@ struct HWND__
     WNDCLASSA windowClass{};
     std::string className;
     std::string title;
-    // The procedure SendMessageA calls: the class's, until GWL_WNDPROC changes it.
+    // The procedure SendMessageA calls: the class's, until GWLP_WNDPROC changes it.
     WNDPROC procedure = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;

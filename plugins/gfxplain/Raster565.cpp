@@ -181,8 +181,8 @@ inline __attribute__((always_inline)) void CopyRowKeyed(const std::uint8_t* from
 
 // `rows` such rows, each `fromPitch` bytes on in the image and `toStride`
 // pixels on in the frame. Built for AVX2 and AVX-512 as well, chosen once per
-// call at load time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// call at load time (an ifunc, which only ELF has).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 void CopyRowsKeyed(const std::uint8_t* from, int fromPitch, int width, int rows, std::uint16_t* to,

@@ -13,8 +13,10 @@
 
 namespace
 {
-// The console's font: the program's own copy of DejaVu Sans, else Debian's.
+// The console's font: the program's own copy of DejaVu Sans, else Debian's,
+// ringed in black because the console writes straight over the game.
 constexpr int DefaultFontSize = 11;
+constexpr int DefaultFontOutline = 1;
 const char* const DefaultFontFile = "fonts/DejaVuSans.ttf";
 const char* const SystemDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const GuiFontName = "GUI.Default";
@@ -350,7 +352,7 @@ int CFrameRenderDevice::CreateDefaultFont()
         if (ReadFileToBuffer(ResolveAssetPath(path).c_str()).IsEmpty())
             continue;
         if (std::unique_ptr<CGlyphFont> font =
-                m_assets.LoadFont("(default)", path, DefaultFontSize, *this))
+                m_assets.LoadFont("(default)", path, DefaultFontSize, DefaultFontOutline, *this))
         {
             m_defaultFont = m_assets.AddFont(std::move(font));
             return m_defaultFont;

@@ -12,12 +12,14 @@
 
 namespace
 {
-// One glyph's coverage before it goes into the atlas.
+// One glyph's coverage before it goes into the atlas, and that of its
+// outline's ring (empty when the font has none), pixel for pixel.
 struct GlyphBitmap
 {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> coverage;
+    std::vector<std::uint8_t> ring;
 };
 
 // Latin-1 control codes have no glyph and move nothing.
@@ -131,6 +133,53 @@ GlyphBitmap CoverageOf(const FT_Bitmap& bitmap)
     return result;
 }
 
+// The glyph grown by `width` pixels on every side, its ink where it was and
+// the ring the ink spread by a round pen of that radius (its strongest
+// coverage within reach), so thin strokes and diagonals get an even edge.
+GlyphBitmap WithOutline(const GlyphBitmap& ink, int width)
+{
+    if (ink.width == 0 || ink.height == 0)
+        return ink;
+    GlyphBitmap result;
+    result.width = ink.width + 2 * width;
+    result.height = ink.height + 2 * width;
+    const std::size_t pixels = static_cast<std::size_t>(result.width) * result.height;
+    result.coverage.assign(pixels, 0);
+    result.ring.assign(pixels, 0);
+    const int reach = width * width + width; // rounds the pen's corners, keeps its diagonals
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+        {
+            const std::uint8_t value = ink.coverage[static_cast<std::size_t>(y) * ink.width + x];
+            if (value == 0)
+                continue;
+            const int cx = x + width, cy = y + width;
+            result.coverage[static_cast<std::size_t>(cy) * result.width + cx] = value;
+            for (int dy = -width; dy <= width; ++dy)
+                for (int dx = -width; dx <= width; ++dx)
+                {
+                    if (dx * dx + dy * dy > reach)
+                        continue;
+                    std::uint8_t& ring =
+                        result.ring[static_cast<std::size_t>(cy + dy) * result.width + cx + dx];
+                    ring = std::max(ring, value);
+                }
+        }
+    return result;
+}
+
+// White ink over the black ring as one straight-alpha pixel (bytes blue,
+// green, red, alpha): where the ink covers part of a pixel the white is
+// mixed with the black beneath it. Without a ring it is white with the
+// ink's coverage as alpha.
+void PutAtlasPixel(std::uint8_t* pixel, int ink, int ring)
+{
+    const int alpha = ink + (ring * (255 - ink) + 127) / 255;
+    const int white = alpha == 0 ? 255 : (ink * 255 + alpha / 2) / alpha;
+    pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(white);
+    pixel[3] = static_cast<std::uint8_t>(alpha);
+}
+
 // Rows of glyphs, left to right, with a pixel between them so that no
 // sampling at an edge picks up a neighbour.
 int PackGlyphs(const std::vector<GlyphBitmap>& bitmaps, int atlasWidth,
@@ -174,13 +223,19 @@ int AtlasWidthFor(const std::vector<GlyphBitmap>& bitmaps)
 
 CGlyphFont::~CGlyphFont() = default;
 
-std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSize,
+std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSize, int outline,
                                              std::string& error)
 {
     if (pixelSize < 1 || pixelSize > MaxPixelSize)
     {
         error = "size " + std::to_string(pixelSize) + " is not between 1 and " +
                 std::to_string(MaxPixelSize);
+        return nullptr;
+    }
+    if (outline < 0 || outline > MaxOutline)
+    {
+        error = "outline " + std::to_string(outline) + " is not between 0 and " +
+                std::to_string(MaxOutline);
         return nullptr;
     }
     CFreeTypeFace face;
@@ -212,6 +267,12 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSi
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.advance = RoundedPixels(slot->advance.x);
+        if (outline > 0 && bitmaps[code].width > 0 && bitmaps[code].height > 0)
+        {
+            bitmaps[code] = WithOutline(bitmaps[code], outline);
+            glyph.left -= outline;
+            glyph.top += outline;
+        }
     }
 
     const int atlasWidth = AtlasWidthFor(bitmaps);
@@ -233,9 +294,9 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSi
             std::uint8_t* row = font->m_atlas->GetPixelAddress(place.x, place.y + y);
             for (int x = 0; x < place.w; ++x)
             {
-                // Bytes blue, green, red, alpha: white, with coverage as alpha.
-                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
-                row[4 * x + 3] = bitmap.coverage[static_cast<std::size_t>(y) * place.w + x];
+                const std::size_t at = static_cast<std::size_t>(y) * place.w + x;
+                PutAtlasPixel(row + 4 * x, bitmap.coverage[at],
+                              bitmap.ring.empty() ? 0 : bitmap.ring[at]);
             }
         }
     }

@@ -4,6 +4,12 @@
 // an atlas image, white with each glyph's coverage as alpha, and what it takes
 // to set a line of text with it. Both renderers draw text as tinted pieces of
 // the atlas, so their text looks the same.
+//
+// A font may have a dark outline: each glyph's ink spread by a few pixels all
+// round, black in the atlas under the white ink, so a tint colours the ink and
+// leaves the ring dark, and text stays legible over any background. The ring
+// grows the glyph's bitmap and moves its offsets by as much, so the ink, the
+// advances and the line's metrics stay where they are without it.
 
 #include "plugins/gfxshared/FrameImage.h"
 
@@ -23,19 +29,23 @@ public:
     // Sizes outside this range are refused: the atlas of a larger one would
     // be huge for no use at 640 x 480.
     static constexpr int MaxPixelSize = 256;
+    // An outline wider than this would swallow the glyphs at these sizes.
+    static constexpr int MaxOutline = 8;
 
     struct Glyph
     {
         SDL_Rect atlas{}; // its pixels in the atlas; empty for a blank glyph
-        int left = 0;     // from the pen to the bitmap's left edge
-        int top = 0;      // from the bitmap's top edge down to the baseline
+        int left = 0;     // from the pen to the bitmap's left edge (its outline's)
+        int top = 0;      // from the bitmap's top edge (its outline's) down to the baseline
         int advance = 0;  // how far the pen moves on
     };
 
     // The font in `file` (anything FreeType opens: TTF, OTF, PCF, ...) at
     // `pixelSize` pixels; a font of fixed sizes uses the one nearest to it.
-    // Null, with the reason in `error`, when FreeType cannot use the file.
-    static std::unique_ptr<CGlyphFont> Load(const ByteBuffer& file, int pixelSize,
+    // `outline`: the width of the dark ring in pixels, 0 for none. Null, with
+    // the reason in `error`, when FreeType cannot use the file or a value is
+    // out of range.
+    static std::unique_ptr<CGlyphFont> Load(const ByteBuffer& file, int pixelSize, int outline,
                                             std::string& error);
     ~CGlyphFont();
 

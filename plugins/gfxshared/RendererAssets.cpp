@@ -163,7 +163,7 @@ void CRendererAssets::BuildSections(CAssetLoader& loader)
 
 std::unique_ptr<CGlyphFont> CRendererAssets::LoadFont(const std::string& name,
                                                       const std::string& path, int pixelSize,
-                                                      IImageMaker& maker) const
+                                                      int outline, IImageMaker& maker) const
 {
     const ByteBuffer file = ReadFileToBuffer(ResolveAssetPath(path).c_str());
     if (file.IsEmpty())
@@ -173,7 +173,7 @@ std::unique_ptr<CGlyphFont> CRendererAssets::LoadFont(const std::string& name,
         return nullptr;
     }
     std::string error;
-    std::unique_ptr<CGlyphFont> font = CGlyphFont::Load(file, pixelSize, error);
+    std::unique_ptr<CGlyphFont> font = CGlyphFont::Load(file, pixelSize, outline, error);
     std::unique_ptr<CFrameImage> atlas;
     if (font != nullptr)
         atlas = maker.MakeImage(font->TakeAtlas());
@@ -202,13 +202,30 @@ void CRendererAssets::BuildFonts(CAssetLoader& loader, IImageMaker& maker)
                            m_owner.c_str(), name.c_str(), CGlyphFont::MaxPixelSize);
                 return;
             }
-            std::unique_ptr<CGlyphFont> font = LoadFont(name, file, size, maker);
+            std::unique_ptr<CGlyphFont> font =
+                LoadFont(name, file, size, OutlineOf(name, definition), maker);
             if (font == nullptr)
                 return;
             auto asset = std::make_unique<CFontAsset>();
             asset->m_font = AddFont(std::move(font));
             m_built.Keep(ASSET_FONT, name, std::move(asset), slot);
         });
+}
+
+// A font whose outline cannot be read is still worth having: it is built
+// without one.
+int CRendererAssets::OutlineOf(const std::string& name, const XMLElement& definition) const
+{
+    const std::string text = definition.GetAttribute("Outline");
+    int outline = 0;
+    if (!text.empty() && !ParseInt(text, 0, CGlyphFont::MaxOutline, outline))
+    {
+        LogWarning("%s: Font %s is drawn without an outline: Outline must be a whole number "
+                   "from 0 to %d, not %s",
+                   m_owner.c_str(), name.c_str(), CGlyphFont::MaxOutline, text.c_str());
+        return 0;
+    }
+    return outline;
 }
 
 void CRendererAssets::Destroy(CAssetLoader* loader)

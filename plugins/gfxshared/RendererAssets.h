@@ -17,6 +17,7 @@
 
 class CImageLoader;
 class ImageData;
+class XMLElement;
 
 // What the renderer makes of an A8R8G8B8 image: its own kind of image, or
 // null (logged) when it cannot.
@@ -50,14 +51,16 @@ public:
     // only: a section kept from an earlier renderer is refused, not read.
     bool Owns(const IRenderImage* image) const { return m_owned.count(image) != 0; }
     // Loads a font file (a File attribute, see ResolveAssetPath) at the
-    // size; null (logged) when it cannot.
+    // size, with an outline of that many pixels (0: none); null (logged)
+    // when it cannot.
     std::unique_ptr<CGlyphFont> LoadFont(const std::string& name, const std::string& path,
-                                         int pixelSize, IImageMaker& maker) const;
+                                         int pixelSize, int outline, IImageMaker& maker) const;
 
 private:
     void BuildImages(CAssetLoader& loader, const CImageLoader* formats, IImageMaker& maker);
     void BuildSections(CAssetLoader& loader);
     void BuildFonts(CAssetLoader& loader, IImageMaker& maker);
+    int OutlineOf(const std::string& name, const XMLElement& definition) const;
     const CFrameImage* FindImage(const std::string& name) const;
 
     std::string m_owner;

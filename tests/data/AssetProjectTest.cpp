@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -217,9 +218,12 @@ TEST_F(AssetProjectTest, EveryFileItNamesIsInTheProgramFolder)
                 << name << ": " << file;
         }
     }
+    // Both fonts write over the factory: a dark ring keeps them readable.
     for (const char* font : {"TIG", "GUI.Default"})
     {
-        EXPECT_EQ(m_loader.FindEntry(ASSET_FONT, font)->definition->GetAttribute("Size"), "16");
+        const XMLElement& definition = *m_loader.FindEntry(ASSET_FONT, font)->definition;
+        EXPECT_EQ(definition.GetAttribute("Size"), "16") << font;
+        EXPECT_EQ(definition.GetAttribute("Outline"), "1") << font;
     }
 }
 
@@ -242,6 +246,9 @@ TEST_F(AssetProjectTest, SectionsFitWhereTheGameDrawsThem)
         {"Player.Repair.", 16, 32, 8, 31, true},
         {"Player.R.Stand", 16, 32, 8, 31, true},
         {"Girl", 16, 32, 8, 31, true},
+        // The game-over screen places the slumped player by his top-left
+        // corner, which puts him on the ground below the breaking heart.
+        {"Player.Lost", 16, 32, 0, 0, true},
         // Halves are drawn from their top-left corner and rest on the belt below.
         {"Heart.Grey.", 32, 32, 0, 0, true},
         {"Heart.Red.", 32, 32, 0, 0, true},
@@ -294,6 +301,50 @@ TEST_F(AssetProjectTest, MachinesHideThePartsInsideThem)
     const Rect badge = SectionRect("Repair.Icon");
     EXPECT_LE(8 + badge.width, hull.width);
     EXPECT_LE(8 + badge.height, hull.height);
+}
+
+// The backdrop stays on the screen while the floor scrolls past it: a band
+// across it below the roof (a floor, a ledge, a pipe) would look like
+// somewhere to stand where there is nothing. Its bricks are the two colours
+// it is mostly made of; their mortar lines may run across.
+TEST_F(AssetProjectTest, TheBackdropPaintsNothingToStandOnBelowTheRoof)
+{
+    const Rect back = SectionRect("Back");
+    const ImageData& image = *m_images.at(back.image);
+    const int roof = 34;
+    auto colourAt = [&](int x, int y)
+    {
+        const std::uint8_t* p = image.GetPixelAddress(back.x + x, back.y + y);
+        return static_cast<std::uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+    };
+    std::map<std::uint32_t, int> counts;
+    for (int y = roof; y < back.height; ++y)
+    {
+        for (int x = 0; x < back.width; ++x)
+        {
+            ++counts[colourAt(x, y)];
+        }
+    }
+    std::vector<std::pair<int, std::uint32_t>> byCount;
+    for (const auto& [colour, count] : counts)
+    {
+        byCount.push_back({count, colour});
+    }
+    std::sort(byCount.rbegin(), byCount.rend());
+    ASSERT_GE(byCount.size(), 2u);
+    const std::set<std::uint32_t> bricks{byCount[0].second, byCount[1].second};
+
+    for (int y = roof; y < back.height; ++y)
+    {
+        int run = 0;
+        for (int x = 0; x < back.width; ++x)
+        {
+            const std::uint32_t colour = colourAt(x, y);
+            run = x > 0 && colour == colourAt(x - 1, y) ? run + 1 : 1;
+            ASSERT_TRUE(bricks.count(colour) || run <= back.width / 2)
+                << "row " << y << " runs across in " << std::hex << colour;
+        }
+    }
 }
 
 TEST_F(AssetProjectTest, TitleHalvesMeetWhereTheMenuDrawsThem)

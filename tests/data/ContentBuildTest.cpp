@@ -52,6 +52,47 @@ TEST(ContentBuildTest, DesktopIconsComeInTheHicolorSizes)
     }
 }
 
+// The Windows program's icon (its resource 106): every desktop size in one
+// file, the small ones as bitmaps with a transparency mask, as Windows reads
+// an icon from a resource.
+TEST(ContentBuildTest, WindowsIconHoldsEveryDesktopSize)
+{
+    const auto ico = ReadBytes(std::string(KORVEX_ICON_DIR) + "/ambrel.ico");
+    ASSERT_GE(ico.size(), 6u);
+    const auto u16 = [&](size_t at) { return ico[at] | (ico[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return static_cast<size_t>(u16(at) | (u16(at + 2) << 16)); };
+    EXPECT_EQ(u16(0), 0);
+    EXPECT_EQ(u16(2), 1); // an icon
+    const int sizes[] = {16, 32, 48, 64, 128, 256};
+    ASSERT_EQ(u16(4), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        const size_t entry = 6 + 16 * static_cast<size_t>(i);
+        const int size = sizes[i];
+        EXPECT_EQ(ico[entry], size & 0xFF) << size;
+        EXPECT_EQ(u16(entry + 6), 32) << size;
+        const size_t bytes = u32(entry + 8);
+        const size_t offset = u32(entry + 12);
+        ASSERT_LE(offset + bytes, ico.size()) << size;
+        if (size > 64)
+        {
+            EXPECT_EQ(std::string(ico.begin() + offset + 1, ico.begin() + offset + 4), "PNG");
+            continue;
+        }
+        const size_t pixels = static_cast<size_t>(size) * size;
+        const size_t mask = static_cast<size_t>((size + 31) / 32 * 4) * size;
+        EXPECT_EQ(bytes, 40 + pixels * 4 + mask) << size;
+        EXPECT_EQ(u32(offset), 40u) << size;
+        EXPECT_EQ(u32(offset + 8), static_cast<size_t>(2 * size)) << size;
+        // Bottom-up: the first pixel is the lower left corner, clear; the
+        // middle one is solid. The mask marks the corner transparent.
+        const size_t colours = offset + 40;
+        EXPECT_EQ(ico[colours + 3], 0) << size;
+        EXPECT_EQ(ico[colours + (pixels / 2 + size / 2) * 4 + 3], 255) << size;
+        EXPECT_EQ(ico[colours + pixels * 4] & 0x80, 0x80) << size;
+    }
+}
+
 // Runs the three tools again into a fresh folder and compares every file
 // they write with what the build laid out.
 TEST(ContentBuildTest, SameSourcesGiveTheSameBytes)

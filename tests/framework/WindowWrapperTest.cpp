@@ -130,7 +130,7 @@ TEST_F(WindowWrapperTest, HookTiesTheNextWindowToTheObjectInTheSlot)
 
     EXPECT_EQ(wrapper.GetHwnd(), window);
     EXPECT_EQ(MappedObject(window), &wrapper);
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)),
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)),
               &OzmiCWnd::WrapperWindowProc);
     EXPECT_EQ(wrapper.GetOldWndProc(), &ClassProc);
     // Caught before the first message, so the object sees the creation too,
@@ -147,7 +147,7 @@ TEST_F(WindowWrapperTest, HookTiesTheNextWindowToTheObjectInTheSlot)
 
     // The slot was emptied: the next window belongs to nobody.
     HWND plain = Keep(CreateTestWindow());
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(plain, GWL_WNDPROC)), &ClassProc);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(plain, GWLP_WNDPROC)), &ClassProc);
     EXPECT_EQ(MappedObject(plain), nullptr);
     EXPECT_EQ(wrapper.GetHwnd(), window);
 }
@@ -205,7 +205,7 @@ TEST_F(WindowWrapperTest, DestroyedWindowOrObjectLeavesTheMap)
     delete wrapper;
     EXPECT_EQ(MappedObject(window), nullptr);
     // Back on the class's own procedure.
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)), &ClassProc);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)), &ClassProc);
     EXPECT_EQ(SendMessageA(window, Ping, 2, 0), 102);
 
     RecordingWnd kept;
@@ -226,7 +226,7 @@ TEST_F(WindowWrapperTest, ObjectDeletedBeforeItsWindowWasMadeLeavesTheSlot)
     }
     HWND window = Keep(CreateTestWindow());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)), &ClassProc);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)), &ClassProc);
 }
 
 TEST(CWndMapTest, SetUpdatesFindsAndRemoves)

@@ -109,7 +109,7 @@ TEST_F(SdlWindowTest, AVisibleWindowIsShownAndActivated)
     EXPECT_EQ(LOWORD(Seen()[3].wParam), WA_ACTIVE);
     EXPECT_EQ(GetActiveWindow(), window);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE);
 
     SDL_Window* sdl = GetSdlWindow(window);
     ASSERT_NE(sdl, nullptr);
@@ -166,8 +166,8 @@ TEST_F(SdlWindowTest, GeometryFollowsTheClientSizeAndReachesSdl)
     EXPECT_EQ(y, rect.top);
 
     // Resizing sends WM_SIZE with the client size, and SDL follows.
-    WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
-    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc));
+    WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc));
     Seen().clear();
     ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER));
     ASSERT_EQ(MessagesOf(Seen()), (std::vector<UINT>{WM_SIZE}));
@@ -181,7 +181,7 @@ TEST_F(SdlWindowTest, GeometryFollowsTheClientSizeAndReachesSdl)
     ASSERT_TRUE(GetClientRect(window, &rect));
     EXPECT_EQ(rect.right, 400);
     EXPECT_EQ(rect.bottom, 300);
-    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     DestroyWindow(window);
     UnregisterClassA("KorvexCentred", nullptr);
 }
@@ -194,11 +194,11 @@ TEST_F(SdlWindowTest, TheProcedureFieldCanBeSwappedPerWindow)
     ASSERT_NE(second, nullptr);
     g_replacementCalls = 0;
     g_replaced = reinterpret_cast<WNDPROC>(
-        SetWindowLongA(first, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacementProc)));
+        SetWindowLongPtrA(first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacementProc)));
     EXPECT_EQ(g_replaced, &RecordingProc);
-    EXPECT_EQ(GetWindowLongA(first, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&ReplacementProc));
+    EXPECT_EQ(GetWindowLongPtrA(first, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ReplacementProc));
     // The class keeps its procedure: the other window is not affected.
-    EXPECT_EQ(GetWindowLongA(second, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&RecordingProc));
+    EXPECT_EQ(GetWindowLongPtrA(second, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&RecordingProc));
 
     Seen().clear();
     EXPECT_EQ(SendMessageA(first, WM_USER + 7, 0, 0), 77);
@@ -211,10 +211,10 @@ TEST_F(SdlWindowTest, TheProcedureFieldCanBeSwappedPerWindow)
     ASSERT_EQ(Seen().size(), 1u);
     EXPECT_EQ(Seen()[0].message, WM_USER + 8u);
 
-    EXPECT_EQ(SetWindowLongA(first, 12345, 1), 0);
+    EXPECT_EQ(SetWindowLongPtrA(first, 12345, 1), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
-    EXPECT_EQ(SetWindowLongA(first, GWL_WNDPROC, 0), 0);
-    EXPECT_EQ(GetWindowLongA(first, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&ReplacementProc));
+    EXPECT_EQ(SetWindowLongPtrA(first, GWLP_WNDPROC, 0), 0);
+    EXPECT_EQ(GetWindowLongPtrA(first, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ReplacementProc));
 }
 
 TEST_F(SdlWindowTest, PaintComesOnlyWhenNothingElseWaitsAndUntilValidated)

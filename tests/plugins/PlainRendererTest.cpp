@@ -157,6 +157,62 @@ TEST_F(PlainRendererTest, TextInAllThreeAlignments)
     EXPECT_LT(umlaut.y, u.y - 1);
     EXPECT_EQ(umlaut.y + umlaut.h, u.y + u.h);
 }
+
+// The game's font with and without its outline, over the platforms' grey
+// and over white: the outlined text is the same white ink in the same place,
+// ringed in black, and stays readable where the plain text would vanish.
+TEST_F(PlainRendererTest, AnOutlinedFontDrawsTheSameLightTextWithADarkEdge)
+{
+    m_renderer->Release();
+    const std::string spleen = GameFontPath();
+    ASSERT_TRUE(m_services.LoadProject(SceneProject("<AssetGroup Type=\"Font\">"
+                                                    "<Font Name=\"Plain\" File=\"" +
+                                                    spleen +
+                                                    "\" Size=\"16\"/>"
+                                                    "<Font Name=\"Outlined\" File=\"" +
+                                                    spleen +
+                                                    "\" Size=\"16\" Outline=\"1\"/>"
+                                                    "</AssetGroup>")));
+    IRenderDevice& r = *m_renderer.Get();
+    ASSERT_TRUE(r.CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+    constexpr std::uint32_t Grey = 0x808080;
+    ASSERT_TRUE(r.BeginFrame());
+    r.FillRect(0, 0, 640, 300, 0xFF000000 | Grey);
+    r.FillRect(0, 300, 640, 180, 0xFFFFFFFF);
+    r.DrawTextLeft(Font("Plain"), 20, 100, "Done 0", 0xFFFFFFFF);
+    r.DrawTextLeft(Font("Outlined"), 20, 200, "Done 0", 0xFFFFFFFF);
+    r.DrawTextLeft(Font("Outlined"), 20, 400, "Done 0", 0xFFFFFFFF);
+    std::unique_ptr<ImageData> shot = Screenshot(r);
+    ASSERT_NE(shot, nullptr);
+
+    const SDL_Rect plain = InkBox(*shot, {0, 90, 640, 40}, White);
+    const SDL_Rect outlined = InkBox(*shot, {0, 190, 640, 40}, White);
+    ASSERT_GT(plain.w, 30);
+    EXPECT_EQ(outlined.x, plain.x);
+    EXPECT_EQ(outlined.w, plain.w);
+    EXPECT_EQ(outlined.y - 200, plain.y - 100);
+    EXPECT_EQ(outlined.h, plain.h);
+    // Pixel for pixel: the ink where it was, black wherever it touches the
+    // ink (diagonals too), the background beyond.
+    for (int y = plain.y - 2; y < plain.y + plain.h + 2; ++y)
+        for (int x = plain.x - 2; x < plain.x + plain.w + 2; ++x)
+        {
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    touches = touches || Near(RgbAt(*shot, x + dx, y + dy), White, 8);
+            const bool ink = Near(RgbAt(*shot, x, y), White, 8);
+            const std::uint32_t expected = ink ? White : touches ? Black : Grey;
+            ASSERT_TRUE(Near(RgbAt(*shot, x, y + 100), expected, 8))
+                << x << ", " << y + 100 << " is " << std::hex << RgbAt(*shot, x, y + 100);
+        }
+    // Over white, the ring alone shows the text, around the same ink.
+    const SDL_Rect ring = InkBox(*shot, {0, 390, 640, 40}, Black);
+    EXPECT_EQ(ring.x, plain.x - 1);
+    EXPECT_EQ(ring.w, plain.w + 2);
+    EXPECT_EQ(ring.y - 400, plain.y - 100 - 1);
+    EXPECT_EQ(ring.h, plain.h + 2);
+}
 } // namespace
 
 namespace

@@ -146,3 +146,8 @@ std::string TestFontPath()
 {
     return std::string(KORVEX_PROGRAM_DIR) + "/fonts/DejaVuSans.ttf";
 }
+
+std::string GameFontPath()
+{
+    return std::string(KORVEX_PROGRAM_DIR) + "/fonts/spleen-8x16.pcf";
+}

@@ -113,5 +113,8 @@ std::uint32_t RgbAt(const ImageData& image, int x, int y);
 // Each channel within tolerance.
 bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance);
 
-// Fonts the tests can count on: the copy of DejaVu Sans in the program folder.
+// Fonts the tests can count on: the copy of DejaVu Sans in the program folder
+// (anti-aliased), and the game's own bitmap font, Spleen 8x16 (crisp, one bit
+// a pixel), which the content build puts there.
 std::string TestFontPath();
+std::string GameFontPath();

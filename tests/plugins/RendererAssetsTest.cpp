@@ -50,6 +50,15 @@ TEST_F(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuil
         "<Font Name=\"NoSize\" File=\"" +
         TestFontPath() +
         "\"/>"
+        "<Font Name=\"Ringed\" File=\"" +
+        TestFontPath() +
+        "\" Size=\"12\" Outline=\"1\"/>"
+        "<Font Name=\"WideRing\" File=\"" +
+        TestFontPath() +
+        "\" Size=\"12\" Outline=\"99\"/>"
+        "<Font Name=\"WordyRing\" File=\"" +
+        TestFontPath() +
+        "\" Size=\"12\" Outline=\"one\"/>"
         "</AssetGroup>")));
     LogCapture log;
     ASSERT_TRUE(m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
@@ -75,6 +84,10 @@ TEST_F(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuil
         {ASSET_FONT, "NoFile", false, "Font NoFile skipped"},
         {ASSET_FONT, "NotAFont", false, "Font NotAFont skipped"},
         {ASSET_FONT, "NoSize", false, "Font NoSize skipped"},
+        {ASSET_FONT, "Ringed", true, nullptr},
+        // An outline that cannot be read costs the outline, not the font.
+        {ASSET_FONT, "WideRing", true, "Font WideRing is drawn without an outline"},
+        {ASSET_FONT, "WordyRing", true, "Font WordyRing is drawn without an outline"},
     };
     for (const auto& c : cases)
     {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 struct FitCase
@@ -262,7 +264,7 @@ TEST(GlyphFont, SetsLatin1TextWithTheFontsMetrics)
     const ByteBuffer file = ReadFileToBuffer(TestFontPath().c_str());
     ASSERT_FALSE(file.IsEmpty()) << TestFontPath();
     std::string error;
-    std::unique_ptr<CGlyphFont> font = CGlyphFont::Load(file, 16, error);
+    std::unique_ptr<CGlyphFont> font = CGlyphFont::Load(file, 16, 0, error);
     ASSERT_NE(font, nullptr) << error;
     EXPECT_GT(font->GetAscent(), 10);
     EXPECT_GE(font->GetLineHeight(), 16);
@@ -292,13 +294,143 @@ TEST(GlyphFont, RefusesWhatFreeTypeCannotUseWithAReason)
     const struct
     {
         const ByteBuffer* file;
-        int size;
-    } cases[] = {{&junk, 16}, {&font, 0}, {&font, CGlyphFont::MaxPixelSize + 1}};
+        int size, outline;
+    } cases[] = {{&junk, 16, 0},
+                 {&font, 0, 0},
+                 {&font, CGlyphFont::MaxPixelSize + 1, 0},
+                 {&font, 16, -1},
+                 {&font, 16, CGlyphFont::MaxOutline + 1}};
     for (const auto& c : cases)
     {
         std::string error;
-        EXPECT_EQ(CGlyphFont::Load(*c.file, c.size, error), nullptr);
+        EXPECT_EQ(CGlyphFont::Load(*c.file, c.size, c.outline, error), nullptr);
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// One glyph's pixels in an atlas, read as straight-alpha colour; outside
+// the glyph everything is transparent.
+struct AtlasGlyph
+{
+    const ImageData* atlas = nullptr;
+    SDL_Rect rect{};
+
+    int Alpha(int x, int y) const { return Byte(x, y, 3); }
+    int Grey(int x, int y) const { return Byte(x, y, 1); }
+    int Byte(int x, int y, int channel) const
+    {
+        if (x < 0 || y < 0 || x >= rect.w || y >= rect.h)
+            return 0;
+        return atlas->GetPixelAddress(rect.x + x, rect.y + y)[channel];
+    }
+    // The strongest ink within `reach` pixels across and down (a square).
+    int InkNear(int x, int y, int reach) const
+    {
+        int strongest = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                strongest = std::max(strongest, Alpha(x + dx, y + dy));
+        return strongest;
+    }
+};
+
+struct PlacedGlyph
+{
+    SDL_Rect where;
+    SDL_Rect atlas;
+};
+
+std::vector<PlacedGlyph> Placed(const CGlyphFont& font, const std::string& text)
+{
+    std::vector<PlacedGlyph> placed;
+    font.Layout(text, 100, 50,
+                [&](const CGlyphFont::Glyph& glyph, int x, int y) {
+                    placed.push_back({{x, y, glyph.atlas.w, glyph.atlas.h}, glyph.atlas});
+                });
+    return placed;
+}
+
+// The outline is a dark ring around every glyph's ink, and the ink, the
+// advances and the line stay where they were: with the game's bitmap font
+// the ring is exact, with an anti-aliased one it follows the ink's coverage.
+TEST(GlyphFont, AnOutlineRingsTheInkInDarkAndMovesNothing)
+{
+    const struct
+    {
+        std::string file;
+        int outline;
+    } cases[] = {
+        {GameFontPath(), 1},
+        {TestFontPath(), 1},
+        {TestFontPath(), 3},
+    };
+    const std::string text = "Money 0 Done 7 AVAW g\xE9@";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file + " outline " + std::to_string(c.outline));
+        const ByteBuffer file = ReadFileToBuffer(c.file.c_str());
+        ASSERT_FALSE(file.IsEmpty());
+        std::string error;
+        std::unique_ptr<CGlyphFont> plain = CGlyphFont::Load(file, 16, 0, error);
+        std::unique_ptr<CGlyphFont> outlined = CGlyphFont::Load(file, 16, c.outline, error);
+        ASSERT_NE(plain, nullptr) << error;
+        ASSERT_NE(outlined, nullptr) << error;
+        EXPECT_EQ(outlined->GetAscent(), plain->GetAscent());
+        EXPECT_EQ(outlined->GetLineHeight(), plain->GetLineHeight());
+        EXPECT_EQ(outlined->MeasureWidth(text), plain->MeasureWidth(text));
+        for (int code = 1; code < 256; ++code)
+        {
+            const std::string one(1, static_cast<char>(code));
+            EXPECT_EQ(outlined->MeasureWidth(one), plain->MeasureWidth(one)) << code;
+        }
+
+        const std::unique_ptr<ImageData> plainAtlas = plain->TakeAtlas();
+        const std::unique_ptr<ImageData> outlinedAtlas = outlined->TakeAtlas();
+        const std::vector<PlacedGlyph> before = Placed(*plain, text);
+        const std::vector<PlacedGlyph> after = Placed(*outlined, text);
+        ASSERT_EQ(after.size(), before.size());
+        const int r = c.outline;
+        for (std::size_t i = 0; i < before.size(); ++i)
+        {
+            // The glyph grows by the ring on every side, around the same ink.
+            const SDL_Rect& b = before[i].where;
+            const SDL_Rect& a = after[i].where;
+            ASSERT_EQ(a.x, b.x - r) << i;
+            ASSERT_EQ(a.y, b.y - r) << i;
+            ASSERT_EQ(a.w, b.w + 2 * r) << i;
+            ASSERT_EQ(a.h, b.h + 2 * r) << i;
+
+            const AtlasGlyph ink{plainAtlas.get(), before[i].atlas};
+            const AtlasGlyph ringed{outlinedAtlas.get(), after[i].atlas};
+            for (int y = 0; y < a.h; ++y)
+                for (int x = 0; x < a.w; ++x)
+                {
+                    const int coverage = ink.Alpha(x - r, y - r);
+                    const int near = ink.InkNear(x - r, y - r, 1);
+                    const int alpha = ringed.Alpha(x, y);
+                    const int grey = ringed.Grey(x, y);
+                    if (coverage == 255)
+                    {
+                        ASSERT_EQ(alpha, 255) << i << ": " << x << ", " << y;
+                        ASSERT_EQ(grey, 255) << i << ": " << x << ", " << y;
+                    }
+                    else if (coverage == 0 && near > 0)
+                    {
+                        ASSERT_GE(alpha, near) << i << ": " << x << ", " << y;
+                        ASSERT_EQ(grey, 0) << i << ": " << x << ", " << y;
+                    }
+                    else if (coverage > 0)
+                    {
+                        // Partly covered: the ink over the dark beneath it.
+                        ASSERT_GE(alpha, coverage) << i << ": " << x << ", " << y;
+                        ASSERT_GT(grey, 0) << i << ": " << x << ", " << y;
+                    }
+                    else if (ink.InkNear(x - r, y - r, r) == 0)
+                    {
+                        ASSERT_EQ(alpha, 0) << i << ": " << x << ", " << y;
+                    }
+                }
+        }
     }
 }
 } // namespace

@@ -2,12 +2,33 @@
 // tests never touch the user's files and parallel test programs never see
 // each other's windows, and SDL's dummy drivers unless a test run asks for
 // others: no test needs a screen or a sound card.
+//
+// A run whose KORVEX_ISA asks for a level above the processor's skips every
+// test: it would only repeat the processor's own level under another name.
+
+#include "foundation/CpuLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+namespace
+{
+class LevelAskedFor : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CpuLevel asked = CpuLevel::Sse2;
+        const char* name = std::getenv(CpuLevelVariable);
+        if (name != nullptr && ParseCpuLevel(name, asked) && asked > GetProcessorCpuLevel())
+            GTEST_SKIP() << "the processor has no " << name << " (it has "
+                         << GetCpuLevelName(GetProcessorCpuLevel()) << ")";
+    }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,6 +48,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new LevelAskedFor);
     int result = RUN_ALL_TESTS();
 
     std::error_code ignored;

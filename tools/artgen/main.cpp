@@ -4,7 +4,8 @@
 //
 // Reads DATA_DIR/art/*.art and the project template DATA_DIR/Ambrel.assetproject;
 // writes PROGRAM_DIR/images/*, PROGRAM_DIR/resources/icon-106.bmp,
-// PROGRAM_DIR/Ambrel.assetproject and ICON_DIR/hicolor/*/apps/ambrel.png.
+// PROGRAM_DIR/Ambrel.assetproject, ICON_DIR/hicolor/*/apps/ambrel.png and
+// ICON_DIR/ambrel.ico (the Windows program's icon).
 // With PREVIEW_DIR, every sheet is also written there as a PNG to look at.
 
 #include "tools/artgen/IconWriter.h"
@@ -53,6 +54,7 @@ void Run(const std::string& dataDir, const std::string& programDir, const std::s
     {
         WriteIcon(book, icon, programDir, iconDir);
     }
+    WriteWindowsIcon(book, book.Icons(), iconDir);
     const std::string project = MakeProjectText(ReadText(dataDir + "/Ambrel.assetproject"), sheets);
     WriteFileBytes(programDir + "/Ambrel.assetproject",
                    std::vector<unsigned char>(project.begin(), project.end()));

@@ -177,7 +177,7 @@ std::string WriteAssets(const std::filesystem::path& folder)
            "<AssetGroup Type=\"Font\">"
            "<Font Name=\"TIG\" File=\"" +
            font +
-           "\" Size=\"15\"/>"
+           "\" Size=\"15\" Outline=\"1\"/>"
            "<Font Name=\"GUI.Default\" File=\"" +
            font +
            "\" Size=\"12\"/>"

@@ -600,20 +600,20 @@ HWND GetActiveWindow()
     return State().active;
 }
 
-LONG_PTR GetWindowLongA(HWND window, int index)
+LONG_PTR GetWindowLongPtrA(HWND window, int index)
 {
     HWND__* record = FindOrFail(window);
     if (record == nullptr)
         return 0;
     switch (index)
     {
-    case GWL_WNDPROC:
+    case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(record->procedure);
     case GWL_STYLE:
         return static_cast<LONG_PTR>(record->style);
     case GWL_EXSTYLE:
         return static_cast<LONG_PTR>(record->exStyle);
-    case GWL_USERDATA:
+    case GWLP_USERDATA:
         return record->userData;
     default:
         SetLastError(ERROR_INVALID_INDEX);
@@ -621,15 +621,15 @@ LONG_PTR GetWindowLongA(HWND window, int index)
     }
 }
 
-LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value)
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 {
     HWND__* record = FindOrFail(window);
     if (record == nullptr)
         return 0;
-    LONG_PTR previous = GetWindowLongA(window, index);
+    LONG_PTR previous = GetWindowLongPtrA(window, index);
     switch (index)
     {
-    case GWL_WNDPROC:
+    case GWLP_WNDPROC:
         if (value == 0)
         {
             // A window without a procedure could not take another message.
@@ -644,7 +644,7 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value)
     case GWL_EXSTYLE:
         record->exStyle = static_cast<DWORD>(value);
         break;
-    case GWL_USERDATA:
+    case GWLP_USERDATA:
         record->userData = value;
         break;
     default:
