@@ -516,6 +516,9 @@ void XML::TidyPending()
     const char* last = first + text.size();
     while (first < last && *first == ' ')
         ++first;
+    // Indents are runs of spaces: four at a time, then one.
+    while (last - first >= 4 && std::memcmp(last - 4, "    ", 4) == 0)
+        last -= 4;
     while (last > first && last[-1] == ' ')
         --last;
     while (last > first && last[-1] == '\n')
