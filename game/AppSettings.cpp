@@ -42,13 +42,18 @@ void CAppSettings::SetBinding(int index, int code)
     m_bindings[index] = code;
 }
 
-void CAppSettings::AssignBinding(int index, int code)
+int CAppSettings::AssignBinding(int index, int code)
 {
     const int previous = GetBinding(index);
+    int swapped = -1;
     for (auto& [action, binding] : m_bindings)
         if (action != index && binding == code)
+        {
             binding = previous;
+            swapped = action;
+        }
     SetBinding(index, code);
+    return swapped;
 }
 
 void CAppSettings::SetMusicVolume(int volume)

@@ -42,8 +42,8 @@ public:
     // The player's choice: like SetBinding, but an action that has the code
     // already takes this action's old binding in exchange, so no key ever
     // does two things (Left and Right on one key would leave the player
-    // unable to walk).
-    void AssignBinding(int index, int code);
+    // unable to walk). Returns that action, or -1 when no action had it.
+    int AssignBinding(int index, int code);
     const std::map<int, int>& Bindings() const { return m_bindings; }
 
     // Volumes in percent, kept within 0..100.

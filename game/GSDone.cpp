@@ -4,6 +4,7 @@
 #include "game/AppSettings.h"
 #include "game/Drawing.h"
 #include "game/GameApp.h"
+#include "game/MenuKeys.h"
 #include "game/StateParams.h"
 
 #include "platform/KeyCodes.h"
@@ -21,6 +22,8 @@ constexpr float WalkEndX = 300.0f;
 constexpr float HeartRiseSpeed = 40.0f;
 constexpr float HeartTopY = -64.0f;
 constexpr int StackedHearts = 5;
+// Below the results, and below the two figures of the ending.
+constexpr int PromptY = 330;
 } // namespace
 
 CAppState* GSDone::Clone() const
@@ -52,7 +55,8 @@ void GSDone::UpdateFrame(float dt)
     CountHearts(dt);
 
     CGameApp& app = GameApp();
-    if (!app.WasKeyPressed(DIK_ESCAPE) && !app.WasActionPressed(BIND_ACTION))
+    if (!app.WasKeyPressed(DIK_ESCAPE) && !app.WasActionPressed(BIND_ACTION) &&
+        !AnyKeyPressed(MenuKeys::Choose))
         return;
     if (m_endingStarted)
         RequestStateChange("GSMenu");
@@ -118,14 +122,25 @@ void GSDone::CountRest()
     SetIntParam(*this, "Money", GetIntParam(*this, "Money") + achieved * HeartValue);
 }
 
+bool GSDone::IsWaitingForKey() const
+{
+    if (m_endingStarted)
+        return m_phase == PhaseHeartRises && m_heartY <= HeartTopY;
+    return GetIntParam(*this, "Achieved") <= 0;
+}
+
 void GSDone::Render(IRenderDevice* renderer)
 {
     int font = GameFont();
-    renderer->DrawTextCentered(font, 320, 180, "WELL DONE", TextWhite);
+    // The carried stack and the rising heart cross the words: drawn first,
+    // they pass behind them.
     if (m_endingStarted)
         DrawEnding(*renderer);
-    else
+    renderer->DrawTextCentered(font, 320, 180, "WELL DONE", TextWhite);
+    if (!m_endingStarted)
         DrawResults(*renderer, font);
+    if (IsWaitingForKey())
+        renderer->DrawTextCentered(font, 320, PromptY, ContinuePrompt(), TextWhite);
 }
 
 void GSDone::DrawResults(IRenderDevice& renderer, int font)

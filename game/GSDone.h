@@ -1,11 +1,13 @@
 #pragma once
 // The day's results after a met quota: "WELL DONE", the hearts needed and
 // made, and the money, into which the day's hearts are counted one every
-// half second (10 each, on top of the day's wage of 500). Escape or the
-// action key adds the rest at once and starts the next day; after the
-// fifth day it starts the ending instead (the player walks in with the
-// packed hearts, hands them to the girl, a heart rises), and a further
-// press returns to the menu.
+// half second (10 each, on top of the day's wage of 500). Escape, the
+// action key, Return or Space adds the rest at once and starts the next
+// day; after the fifth day it starts the ending instead (the player walks
+// in with the packed hearts, hands them to the girl, a heart rises), and a
+// further press returns to the menu. Once the count is done, and once the
+// heart has risen out of sight, a line says which key goes on. The ending
+// draws "WELL DONE" over its hearts, which pass behind it.
 //
 // Parameters: "Level" (0..4), "Goal", "Achieved", "Money" (before this day).
 
@@ -47,6 +49,8 @@ private:
     // Every heart not yet counted, at once.
     void CountRest();
     void DrawResults(IRenderDevice& renderer, int font);
+    // After the count-up, and at the end of the ending.
+    bool IsWaitingForKey() const;
     void DrawEnding(IRenderDevice& renderer);
 
     float m_countClock = 0.0f;

@@ -115,19 +115,15 @@ void GSGame::UpdateFrame(float dt)
 
 void GSGame::EndDay()
 {
-    if (m_achieved < m_needed)
-    {
-        RequestStateChange("GSGameOver");
+    // Either end screen shows the day's quota and the hearts made.
+    CAppState* next = MakeState(m_achieved < m_needed ? "GSGameOver" : "GSDone");
+    if (next == nullptr)
         return;
-    }
-    CAppState* done = MakeState("GSDone");
-    if (done == nullptr)
-        return;
-    SetIntParam(*done, "Level", GetIntParam(*this, "Level"));
-    SetIntParam(*done, "Goal", m_needed);
-    SetIntParam(*done, "Achieved", m_achieved);
-    SetIntParam(*done, "Money", GetIntParam(*this, "Money"));
-    RequestStateChange(done);
+    SetIntParam(*next, "Level", GetIntParam(*this, "Level"));
+    SetIntParam(*next, "Goal", m_needed);
+    SetIntParam(*next, "Achieved", m_achieved);
+    SetIntParam(*next, "Money", GetIntParam(*this, "Money"));
+    RequestStateChange(next);
 }
 
 void GSGame::Render(IRenderDevice* renderer)

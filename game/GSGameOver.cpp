@@ -1,7 +1,6 @@
 #include "game/GSGameOver.h"
 
 #include "framework/devices/RenderDevice.h"
-#include "game/AppSettings.h"
 #include "game/Drawing.h"
 #include "game/GameApp.h"
 #include "game/MenuKeys.h"
@@ -13,6 +12,9 @@ namespace
 {
 constexpr float HeartBreaks = 3.0f;
 constexpr float HeartFallsApart = 4.0f;
+constexpr std::uint32_t ReasonColour = 0xFFC0C0C0;
+constexpr int ReasonY = 335;
+constexpr int PromptY = 380;
 } // namespace
 
 CAppState* GSGameOver::Clone() const
@@ -30,15 +32,20 @@ void GSGameOver::Init()
 void GSGameOver::UpdateFrame(float dt)
 {
     m_shownTime += dt;
-    CGameApp& app = GameApp();
-    if (AnyKeyPressed({DIK_ESCAPE}) || app.WasActionPressed(BIND_JUMP) ||
-        app.WasActionPressed(BIND_ACTION))
+    if (AnyKeyPressed({DIK_ESCAPE}) || ChoosePressed())
         RequestStateChange("GSMenu");
 }
 
 void GSGameOver::Render(IRenderDevice* renderer)
 {
-    renderer->DrawTextCentered(GameFont(), 320, 310, "GAME OVER", TextWhite);
+    const int font = GameFont();
+    renderer->DrawTextCentered(font, 320, 310, "GAME OVER", TextWhite);
+    // The menu's G shows the screen without a day behind it.
+    if (Params().count("Goal") != 0)
+        renderer->DrawTextCentered(
+            font, 320, ReasonY,
+            "Needed " + GetParam("Goal") + ", made " + GetParam("Achieved", "0"), ReasonColour);
+    renderer->DrawTextCentered(font, 320, PromptY, ContinuePrompt(), TextWhite);
     DrawNamedSection(*renderer, 180, 140, "Player.Lost");
     if (m_shownTime < HeartBreaks)
     {

@@ -1,7 +1,9 @@
 #pragma once
 // After a missed quota: "GAME OVER" under a red heart that breaks after
-// three seconds and falls apart a second later. Escape, jump or action
-// returns to the menu at any time.
+// three seconds and falls apart a second later, the hearts needed and made
+// (when the day handed them over as "Goal" and "Achieved"), and which key
+// goes on. Escape, jump, action, Return or Space returns to the menu at any
+// time.
 
 #include "framework/AppState.h"
 

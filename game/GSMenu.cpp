@@ -2,6 +2,7 @@
 
 #include "framework/devices/RenderDevice.h"
 #include "game/Drawing.h"
+#include "game/GameApp.h"
 #include "game/MenuKeys.h"
 #include "game/StateParams.h"
 
@@ -21,6 +22,8 @@ const char* const Explanation[] = {
 };
 
 const char* const EntryNames[GSMenu::EntryCount] = {"Play Game", "Options", "Quit"};
+constexpr int FirstEntryY = 390;
+constexpr int EntrySpacing = 30;
 
 // The fifth day's results with 13 hearts, then the ending.
 void ShowEnding()
@@ -43,6 +46,20 @@ CAppState* GSMenu::Clone() const
 void GSMenu::Init()
 {
     m_selection = EntryPlay;
+    m_pointer.Attach(GameApp().Input());
+}
+
+void GSMenu::Exit()
+{
+    m_pointer.Detach();
+}
+
+std::vector<MenuLine> GSMenu::Lines()
+{
+    std::vector<MenuLine> lines;
+    for (int entry = 0; entry < EntryCount; ++entry)
+        lines.push_back({FirstEntryY + EntrySpacing * entry, EntryNames[entry]});
+    return lines;
 }
 
 void GSMenu::UpdateFrame(float)
@@ -57,11 +74,16 @@ void GSMenu::UpdateFrame(float)
         RequestShutDown();
     if (AnyKeyPressed({DIK_D}))
         ShowEnding();
+    const MenuPointerInput pointer = m_pointer.Take(Lines());
+    if (pointer.pointed >= 0)
+        m_selection = pointer.pointed;
     if (AnyKeyPressed(MenuKeys::Up))
         m_selection = (m_selection + 2) % EntryCount;
     if (AnyKeyPressed(MenuKeys::Down))
         m_selection = (m_selection + 1) % EntryCount;
-    if (ChoosePressed())
+    if (pointer.clicked >= 0)
+        m_selection = pointer.clicked;
+    if (ChoosePressed() || pointer.clicked >= 0)
         Choose();
 }
 
@@ -88,7 +110,8 @@ void GSMenu::Render(IRenderDevice* renderer)
         renderer->DrawTextCentered(font, 320, y, line, TextColour);
         y += 25;
     }
+    const std::vector<MenuLine> lines = Lines();
     for (int entry = 0; entry < EntryCount; ++entry)
-        renderer->DrawTextCentered(font, 320, 390 + 30 * entry, EntryNames[entry],
+        renderer->DrawTextCentered(font, 320, lines[entry].y, lines[entry].text,
                                    entry == m_selection ? TextWhite : UnselectedColour);
 }

@@ -2,9 +2,11 @@
 // The title screen: title, credits, what the game is about, and the menu
 // "Play Game", "Options", "Quit". Every other screen returns here. Besides
 // the menu it has shortcuts: P plays, O opens the options, G shows the game
-// over screen, D the fifth day's results and ending, Escape quits.
+// over screen, D the fifth day's results and ending, Escape quits. The
+// mouse works too: pointing at an entry selects it, a click chooses it.
 
 #include "framework/AppState.h"
+#include "game/MenuPointer.h"
 
 class GSMenu : public CAppState
 {
@@ -21,6 +23,7 @@ public:
 
     CAppState* Clone() const override;
     void Init() override;
+    void Exit() override;
     void UpdateFrame(float dt) override;
     void Render(IRenderDevice* renderer) override;
 
@@ -30,6 +33,8 @@ private:
     GSMenu(const GSMenu& other) = default;
 
     void Choose();
+    static std::vector<MenuLine> Lines();
 
     int m_selection = EntryPlay;
+    CMenuPointer m_pointer;
 };

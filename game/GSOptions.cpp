@@ -22,23 +22,34 @@ constexpr std::uint32_t UnselectedColour = 0xFF808080;
 
 constexpr int EntryY[GSOptions::EntryCount] = {50, 80, 110, 140, 170, 200, 230, 410};
 
+// Below the key entries, between them and "Exit".
+constexpr int FirstNoteY = 280;
+constexpr int NoteSpacing = 20;
+
 struct KeyEntryTexts
 {
     const char* bound;
     const char* waiting;
+    // The action's name in the notes of a rebind.
+    const char* name;
 };
 
 // Entries 3 to 6, for the actions 0 to 3.
 constexpr KeyEntryTexts KeyTexts[] = {
-    {"Left Key: %1%", "Left Key: Press Key"},
-    {"Right Key: %1%", "Right Key: Press Key"},
-    {"Jump Key: %1%", "Jump Key: Press Key"},
-    {"Action Key: %1%", "Action: Press Key"},
+    {"Left Key: %1%", "Left Key: Press Key", "Left Key"},
+    {"Right Key: %1%", "Right Key: Press Key", "Right Key"},
+    {"Jump Key: %1%", "Jump Key: Press Key", "Jump Key"},
+    {"Action Key: %1%", "Action: Press Key", "Action Key"},
 };
 
 bool IsKeyEntry(int entry)
 {
     return entry >= GSOptions::EntryLeftKey && entry <= GSOptions::EntryActionKey;
+}
+
+bool IsVolumeEntry(int entry)
+{
+    return entry == GSOptions::EntrySoundVolume || entry == GSOptions::EntryMusicVolume;
 }
 
 int ActionOf(int entry)
@@ -90,10 +101,19 @@ void GSOptions::Init()
 {
     m_selection = EntryExit;
     m_waitingForKey = false;
+    m_pointer.Attach(GameApp().Input());
+}
+
+void GSOptions::Exit()
+{
+    m_pointer.Detach();
 }
 
 void GSOptions::UpdateFrame(float)
 {
+    // Asked every frame: a click made while waiting for a key is that key,
+    // not a choice to act on once the wait is over.
+    const MenuPointerInput pointer = m_pointer.Take(Lines());
     if (AnyKeyPressed({DIK_ESCAPE}))
     {
         if (m_waitingForKey)
@@ -107,11 +127,15 @@ void GSOptions::UpdateFrame(float)
         TakeBinding();
         return;
     }
+    if (pointer.pointed >= 0)
+        m_selection = pointer.pointed;
     if (AnyKeyPressed(MenuKeys::Up))
         m_selection = (m_selection + EntryCount - 1) % EntryCount;
     if (AnyKeyPressed(MenuKeys::Down))
         m_selection = (m_selection + 1) % EntryCount;
-    if (ChoosePressed())
+    if (pointer.clicked >= 0)
+        m_selection = pointer.clicked;
+    if (ChoosePressed() || pointer.clicked >= 0)
     {
         Choose();
         if (m_waitingForKey)
@@ -122,6 +146,17 @@ void GSOptions::UpdateFrame(float)
         Adjust(-1);
     if (AnyKeyPressed({DIK_RIGHT}) || app.WasActionPressed(BIND_RIGHT))
         Adjust(+1);
+    TurnVolume(pointer);
+}
+
+void GSOptions::TurnVolume(const MenuPointerInput& pointer)
+{
+    if (pointer.wheel == 0 || !IsVolumeEntry(pointer.wheelLine))
+        return;
+    m_selection = pointer.wheelLine;
+    const int direction = pointer.wheel > 0 ? +1 : -1;
+    for (int notch = 0; notch != pointer.wheel; notch += direction)
+        Adjust(direction);
 }
 
 void GSOptions::TakeBinding()
@@ -130,11 +165,23 @@ void GSOptions::TakeBinding()
     if (input == nullptr)
         return;
     int code = input->GetPressedBinding();
-    if (code == 0 || !input->AcceptBinding(code))
+    if (code == 0)
         return;
-    GameApp().Settings().AssignBinding(ActionOf(m_selection), code);
+    if (!input->AcceptBinding(code))
+    {
+        m_refusedKey = input->GetBindingName(code);
+        return;
+    }
+    CAppSettings& settings = GameApp().Settings();
+    const int action = ActionOf(m_selection);
+    const int previous = settings.GetBinding(action);
+    const int swapped = settings.AssignBinding(action, code);
     m_waitingForKey = false;
     input->ConfirmBinding(code);
+    m_rebindNotes = {std::string(KeyTexts[action].name) + " set to " + input->GetBindingName(code)};
+    if (swapped >= 0)
+        m_rebindNotes.push_back(std::string(KeyTexts[swapped].name) + " set to " +
+                                input->GetBindingName(previous));
 }
 
 void GSOptions::Choose()
@@ -142,7 +189,11 @@ void GSOptions::Choose()
     if (m_selection == EntryWindowMode)
         ToggleWindowMode();
     else if (IsKeyEntry(m_selection))
+    {
         m_waitingForKey = true;
+        m_rebindNotes.clear();
+        m_refusedKey.clear();
+    }
     else if (m_selection == EntryExit)
         RequestStateChange("GSMenu");
 }
@@ -184,6 +235,14 @@ std::string GSOptions::EntryText(int entry) const
     return (CTextFormat(texts.bound) % name).Str();
 }
 
+std::vector<MenuLine> GSOptions::Lines() const
+{
+    std::vector<MenuLine> lines;
+    for (int entry = 0; entry < EntryCount; ++entry)
+        lines.push_back({EntryY[entry], EntryText(entry)});
+    return lines;
+}
+
 void GSOptions::Render(IRenderDevice* renderer)
 {
     int font = GameFont();
@@ -191,4 +250,32 @@ void GSOptions::Render(IRenderDevice* renderer)
     for (int entry = 0; entry < EntryCount; ++entry)
         renderer->DrawTextCentered(font, 320, EntryY[entry], EntryText(entry),
                                    entry == m_selection ? TextWhite : UnselectedColour);
+    DrawWindowMode(*renderer, font);
+    DrawNotes(*renderer, font);
+}
+
+void GSOptions::DrawWindowMode(IRenderDevice& renderer, int font)
+{
+    const char* mode = renderer.IsFullscreen() ? "(fullscreen)" : "(windowed)";
+    renderer.DrawTextLeft(font, RightOfCentredText(EntryText(EntryWindowMode)),
+                          EntryY[EntryWindowMode], mode,
+                          m_selection == EntryWindowMode ? TextWhite : UnselectedColour);
+}
+
+void GSOptions::DrawNotes(IRenderDevice& renderer, int font)
+{
+    if (m_waitingForKey)
+    {
+        renderer.DrawTextCentered(font, 320, FirstNoteY, "Press a key...", TextWhite);
+        const std::string hint =
+            m_refusedKey.empty() ? "Escape cancels" : m_refusedKey + " cannot be chosen";
+        renderer.DrawTextCentered(font, 320, FirstNoteY + NoteSpacing, hint, UnselectedColour);
+        return;
+    }
+    int y = FirstNoteY;
+    for (const std::string& note : m_rebindNotes)
+    {
+        renderer.DrawTextCentered(font, 320, y, note, TextWhite);
+        y += NoteSpacing;
+    }
 }

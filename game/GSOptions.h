@@ -5,8 +5,18 @@
 // key another action had goes to that action's old key: the two swap);
 // Escape cancels the wait, and a second Escape leaves the screen. Changes
 // go into the settings record and are saved at exit.
+//
+// Beside the window entry stands the mode the game is in. While a key entry
+// waits, "Press a key..." says so below the entries; once a key is taken the
+// same place tells which key each changed action has now. The mouse selects
+// the entry it points at, a click chooses it, and the wheel over a volume
+// turns it up or down.
 
 #include "framework/AppState.h"
+#include "game/MenuPointer.h"
+
+#include <string>
+#include <vector>
 
 class GSOptions : public CAppState
 {
@@ -28,6 +38,7 @@ public:
 
     CAppState* Clone() const override;
     void Init() override;
+    void Exit() override;
     void UpdateFrame(float dt) override;
     void Render(IRenderDevice* renderer) override;
 
@@ -42,8 +53,18 @@ private:
     void Choose();
     // Left (-1) or right (+1) on the selected entry.
     void Adjust(int direction);
+    // The wheel's notches over a volume select it and turn it.
+    void TurnVolume(const MenuPointerInput& pointer);
     std::string EntryText(int entry) const;
+    std::vector<MenuLine> Lines() const;
+    void DrawWindowMode(IRenderDevice& renderer, int font);
+    void DrawNotes(IRenderDevice& renderer, int font);
 
     int m_selection = EntryExit;
     bool m_waitingForKey = false;
+    CMenuPointer m_pointer;
+    // What the last rebind changed ("Left Key set to A"), until the next.
+    std::vector<std::string> m_rebindNotes;
+    // The key the device last turned down during this wait, or empty.
+    std::string m_refusedKey;
 };

@@ -14,7 +14,6 @@
 #include "game/GSGameOver.h"
 #include "game/GSMenu.h"
 #include "game/GSOptions.h"
-#include "game/SettingsFile.h"
 #include "game/StateParams.h"
 
 #include <cstdio>
@@ -38,6 +37,13 @@ template <class State> void Register(const char* name)
 {
     GetStateRegistry()->RegisterState(
         name, [] { return new State; }, true);
+}
+
+// The player finds the old file at the next start; say why now.
+void ReportUnsaved(const std::string& path)
+{
+    std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
+                 path.c_str());
 }
 
 // A day is played on the running game's floor host.
@@ -105,6 +111,7 @@ bool CGameApp::InitInstance()
 {
     PushState(MakeState("GSMenu"));
     LoadPlayerSettings();
+    ApplyChosenWindowMode();
     StartMusic();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     return CVexelApp2d::InitInstance();
@@ -119,6 +126,34 @@ void CGameApp::LoadPlayerSettings()
     else
         ReportNoInput();
     m_saveSettings = input != nullptr && state != SettingsFileState::Unreadable;
+}
+
+void CGameApp::ApplyChosenWindowMode()
+{
+    m_windowModeFile = ReadWindowModeFile(GetAppDataPath(WindowModeFileName));
+    IRenderDevice* renderer = Renderer();
+    if (renderer == nullptr)
+        return;
+    const bool chosen = m_windowModeFile == WindowModeFileState::Window ||
+                        m_windowModeFile == WindowModeFileState::Fullscreen;
+    const bool fullscreen = m_windowModeFile == WindowModeFileState::Fullscreen;
+    if (chosen && renderer->IsFullscreen() != fullscreen)
+        renderer->ToggleFullscreen();
+    m_windowModeSeen = true;
+    m_fullscreenAtStart = m_fullscreen = renderer->IsFullscreen();
+}
+
+void CGameApp::SaveWindowMode()
+{
+    if (!m_windowModeSeen || m_windowModeFile == WindowModeFileState::Unreadable)
+        return;
+    // Unchanged, the file says what it said (or korvex.cfg still decides);
+    // a damaged one is mended.
+    if (m_fullscreen == m_fullscreenAtStart && m_windowModeFile != WindowModeFileState::Damaged)
+        return;
+    const std::string path = GetAppDataPath(WindowModeFileName);
+    if (!WriteWindowModeFile(path, m_fullscreen))
+        ReportUnsaved(path);
 }
 
 void CGameApp::StartMusic()
@@ -140,12 +175,10 @@ void CGameApp::OnDestroy()
 {
     while (!GetStateStack().IsEmpty())
         PopState();
-    if (m_saveSettings && !WriteSettingsFile(GetAppDataPath(SettingsFileName), m_settings))
-    {
-        // The player finds the old settings at the next start; say why now.
-        std::fprintf(stderr, "The settings could not be saved to %s (the log says why).\n",
-                     GetAppDataPath(SettingsFileName).c_str());
-    }
+    const std::string settingsPath = GetAppDataPath(SettingsFileName);
+    if (m_saveSettings && !WriteSettingsFile(settingsPath, m_settings))
+        ReportUnsaved(settingsPath);
+    SaveWindowMode();
     CVexelApp2d::OnDestroy();
 }
 
@@ -156,7 +189,11 @@ void CGameApp::Render(IRenderDevice* renderer)
     DrawGui(renderer);
 }
 
-void CGameApp::UpdateFrame(float) {}
+void CGameApp::UpdateFrame(float)
+{
+    if (IRenderDevice* renderer = Renderer(); renderer != nullptr && m_windowModeSeen)
+        m_fullscreen = renderer->IsFullscreen();
+}
 
 IRenderDevice* CGameApp::Renderer() const
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's application, one global object (see Main.cpp). On top of the
 // framework's application it names the asset project and the save folder,
-// registers the five game states, loads and stores the player's settings,
-// starts the title music and clears the screen before the states draw.
+// registers the five game states, loads and stores the player's settings
+// and window mode, starts the title music and clears the screen before the
+// states draw.
 //
 // Game code reaches it through GameApp(), and through it the devices, the
 // assets (looked up by name each time they are used: a renderer switch
@@ -13,6 +14,7 @@
 #include "framework/VexelApp2d.h"
 #include "game/AppSettings.h"
 #include "game/FloorHost.h"
+#include "game/SettingsFile.h"
 
 #include <string>
 
@@ -41,15 +43,19 @@ public:
     // worked.
     bool OpenGameData(const std::string& assetProject, const std::string& saveFolder);
 
-    // The menu, the settings, the title music, the volumes, the random seed,
-    // then the framework's own start (animations and splines).
+    // The menu, the settings, the window mode the player chose, the title
+    // music, the volumes, the random seed, then the framework's own start
+    // (animations and splines).
     bool InitInstance() override;
     // Pops every state and writes the settings, unless there was no input
-    // device to bind keys with or the file on disk could not be read.
+    // device to bind keys with or the file on disk could not be read; then
+    // the window mode, when the player changed it.
     void OnDestroy() override;
     // Clears the screen, draws every state bottom to top, then the GUI.
     void Render(IRenderDevice* renderer) override;
-    // The states do their own work and the framework updates the GUI tree.
+    // The states do their own work and the framework updates the GUI tree;
+    // here the window mode is noted, however it was changed (the options,
+    // Alt+Enter), as the renderer is gone by the time OnDestroy saves it.
     void UpdateFrame(float elapsed) override;
 
     CAppSettings& Settings() { return m_settings; }
@@ -77,14 +83,25 @@ public:
     void AdvanceAnimation(AnimationPosition& position, float milliseconds) override;
 
     static constexpr const char* SettingsFileName = "settings.dat";
+    static constexpr const char* WindowModeFileName = "display.cfg";
 
 private:
     void LoadPlayerSettings();
+    // The mode of display.cfg wins over the one korvex.cfg started the
+    // renderer in: the file holds the player's own choice.
+    void ApplyChosenWindowMode();
+    void SaveWindowMode();
     void StartMusic();
 
     CAppSettings m_settings;
     GameDevices m_devices;
     bool m_saveSettings = false;
+    WindowModeFileState m_windowModeFile = WindowModeFileState::Missing;
+    // Whether a renderer has shown the game, in which mode at the start, and
+    // in which mode last.
+    bool m_windowModeSeen = false;
+    bool m_fullscreenAtStart = false;
+    bool m_fullscreen = false;
 };
 
 // The application of the running game. Only valid while a CGameApp exists.

@@ -18,3 +18,13 @@ bool ChoosePressed()
     return AnyKeyPressed(MenuKeys::Choose) || app.WasActionPressed(BIND_JUMP) ||
            app.WasActionPressed(BIND_ACTION);
 }
+
+std::string ContinuePrompt()
+{
+    CGameApp& app = GameApp();
+    IInputDevice* input = app.Input();
+    if (input == nullptr)
+        return {};
+    return "Press " + input->GetBindingName(app.Settings().GetBinding(BIND_ACTION)) +
+           " to continue";
+}

@@ -1,12 +1,13 @@
 #pragma once
-// The keys that the menu screens share, and the questions they ask the input
-// device with them.
+// The keys that the menu screens share, the questions they ask the input
+// device with them, and the line that tells which key goes on.
 
 #include "framework/devices/InputDevice.h"
 
 #include "platform/KeyCodes.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace MenuKeys
 {
@@ -20,3 +21,6 @@ constexpr std::initializer_list<int> Choose = {DIK_SPACE, DIK_RETURN, DIK_NUMPAD
 bool AnyKeyPressed(std::initializer_list<int> scanCodes);
 // A choose key, or the player's jump or action key.
 bool ChoosePressed();
+// "Press Ctrl to continue", with the name of the key the player has on the
+// action; empty without an input device, where no key goes on.
+std::string ContinuePrompt();

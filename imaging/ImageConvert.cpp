@@ -3,35 +3,27 @@
 // channel arithmetic sits inline in the inner loop with no per-pixel dispatch;
 // the use-key flag picks a separate loop rather than a test per pixel. Pixels
 // that a rule leaves "unwritten" are kept with a read-modify-write of the
-// whole pixel, which lets the compiler vectorise those loops as well.
+// whole pixel, which lets the compiler vectorise those loops as well. Each
+// loop runs at the process's instruction-set level (see Built below); where
+// the compiler does badly, the hand-written loops of ImageConvertWide.h take
+// the front of each row.
 
 #include "imaging/ImageData.h"
 
+#include "foundation/CpuLevel.h"
 #include "foundation/Log.h"
+#include "imaging/ImageConvertWide.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#include <immintrin.h>
-#define HAVE_WIDE_LOOKUP 1
-#endif
-
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "16- and 32-bit pixels are little-endian words, read in host order");
 
-// On x86-64 each loop is also built for AVX2 and picked when the processor has
-// it; elsewhere the loops are built once for the baseline instruction set, and
-// so are they where the picking (an ifunc) is not to be had: outside ELF.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
-#define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define VECTOR_LOOP
-#endif
-
 namespace
 {
+using namespace ImageConvertWide;
 using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 using u32 = std::uint32_t;
@@ -87,9 +79,11 @@ inline u32 To444(u32 c)
     return (c >> 12 & 0xF00) | (c >> 8 & 0xF0) | (c >> 4 & 0xF);
 }
 // (c5 * 255) / 31 for every c5 in 0..31, without the division.
+// The product fits 16 bits, so the vectoriser can use 16-bit multiplies
+// (SSE2 has no 32-bit one).
 inline u32 Expand5(u32 c5)
 {
-    return (c5 * 1053) >> 7;
+    return static_cast<u16>(c5 * 1053) >> 7;
 }
 // (g5 * 63 + 15) / 31 for every g5 in 0..31.
 inline u32 Green5To6(u32 g5)
@@ -112,21 +106,6 @@ inline u32 From555To4444(u32 p)
 {
     return 0xF000 | (p >> 3 & 0xF00) | (p >> 2 & 0xF0) | (p >> 1 & 0xF);
 }
-
-struct Job
-{
-    const u8* src;
-    int srcPitch;
-    u8* dst;
-    int dstPitch;
-    int width;
-    int height;
-    u32 k555;
-    u32 k565;
-    u32 k24;
-    const u32* colours; // work palette of a palette source, as 0x00RRGGBB
-    Palette* targetPalette;
-};
 
 template <int SrcBytes, int DstBytes, class Pixel>
 inline void ConvertRow(const u8* __restrict s, u8* __restrict d, int width, Pixel pixel)
@@ -167,238 +146,67 @@ template <int DstBytes, class Pixel> void Rows24(const Job& j, Pixel pixel)
     }
 }
 
-// 24-bit pixels into 32-bit ones 16 at a time where the processor has
-// AVX-512 VBMI: one byte permute spreads 48 bytes over 16 pixels. The fourth
-// byte becomes 0xFF, or with keepFourthByte stays what the target held (the
-// colour-only rule). Gives how many pixels of each row it converted.
-#ifdef HAVE_WIDE_LOOKUP
-__attribute__((target("avx512vbmi,avx512bw"))) int Rows24To32Avx512(const Job& j,
-                                                                    bool keepFourthByte)
+// Four colours 0x??RRGGBB as 24-bit pixels: one 64-bit and one 32-bit store
+// instead of twelve byte stores.
+inline void Store4x24(u8* d, u32 c0, u32 c1, u32 c2, u32 c3)
 {
-    alignas(64) u8 order[64];
-    for (int i = 0; i < 64; ++i)
-        order[i] = static_cast<u8>(i % 4 == 3 ? 0 : i / 4 * 3 + i % 4);
-    const __m512i spread = _mm512_load_si512(order);
-    constexpr __mmask64 Colours = 0x7777777777777777ull;
-    constexpr __mmask64 Source = (1ull << 48) - 1;
-    const __m512i fourthByte = _mm512_set1_epi32(static_cast<int>(Alpha8));
-    const int wide = j.width & ~15;
+    c2 &= Colour24;
+    const std::uint64_t front =
+        (c0 & Colour24) | std::uint64_t(c1 & Colour24) << 24 | std::uint64_t(c2) << 48;
+    const u32 back = c2 >> 16 | c3 << 8;
+    std::memcpy(d, &front, sizeof front);
+    std::memcpy(d + 8, &back, sizeof back);
+}
+
+// 32-bit colours 0x??RRGGBB (at s) into 24-bit pixels: the level's shuffles
+// first, then four at a time.
+void PackTo24(const u8* __restrict s, u8* __restrict d, int width)
+{
+    int c = Pack24Wide(s, d, width);
+    for (; c + 4 <= width; c += 4)
+        Store4x24(d + 3 * c, Load32(s + 4 * c), Load32(s + 4 * c + 4), Load32(s + 4 * c + 8),
+                  Load32(s + 4 * c + 12));
+    for (; c < width; ++c)
+        Store24(d + 3 * c, Load32(s + 4 * c));
+}
+
+// Indices into 24-bit pixels through the table of colours, four at a time
+// straight from the lookups.
+void IndexRowsTo24(const Job& j, const u32* colours)
+{
+    const int width = j.width;
     for (int r = 0; r < j.height; ++r)
     {
-        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
-        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        for (int c = 0; c < wide; c += 16)
+        const u8* __restrict s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* __restrict d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        int c = 0;
+        for (; c + 4 <= width; c += 4)
+            Store4x24(d + 3 * c, colours[s[c]], colours[s[c + 1]], colours[s[c + 2]],
+                      colours[s[c + 3]]);
+        for (; c < width; ++c)
+            Store24(d + 3 * c, colours[s[c]]);
+    }
+}
+
+// Rows into 24-bit target pixels in two steps, a piece of a row at a time:
+// colour(source pixel) gives 0x00RRGGBB for each, in a loop the compiler
+// vectorises, then PackTo24 moves the bytes.
+template <int SrcBytes, class Colour> void RowsTo24(const Job& j, Colour colour)
+{
+    constexpr int Piece = 128;
+    u32 colours[Piece];
+    for (int r = 0; r < j.height; ++r)
+    {
+        const u8* __restrict s = j.src + std::ptrdiff_t(r) * j.srcPitch;
+        u8* __restrict d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
+        for (int from = 0; from < j.width; from += Piece)
         {
-            const __m512i colours = _mm512_maskz_permutexvar_epi8(
-                Colours, spread, _mm512_maskz_loadu_epi8(Source, s + 3 * c));
-            const __m512i top = keepFourthByte ? _mm512_loadu_si512(d + 4 * c) : fourthByte;
-            _mm512_storeu_si512(d + 4 * c,
-                                _mm512_or_si512(colours, _mm512_and_si512(top, fourthByte)));
+            const int count = j.width - from < Piece ? j.width - from : Piece;
+            for (int c = 0; c < count; ++c)
+                colours[c] = colour(s + (from + c) * SrcBytes);
+            PackTo24(reinterpret_cast<const u8*>(colours), d + 3 * from, count);
         }
     }
-    return wide;
-}
-#endif
-
-#ifdef HAVE_WIDE_LOOKUP
-// 32-bit colours (0x??RRGGBB, 16 at a time in `colours`) stored as 48 bytes of
-// 24-bit pixels: one byte permute drops every fourth byte.
-__attribute__((target("avx512vbmi,avx512bw"))) inline void Store48(u8* d, __m512i colours)
-{
-    alignas(64) static const u8 order[64] = {
-        0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
-        29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
-        58, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
-    constexpr __mmask64 Target = (1ull << 48) - 1;
-    _mm512_mask_storeu_epi8(
-        d, Target, _mm512_maskz_permutexvar_epi8(~__mmask64(0), _mm512_load_si512(order), colours));
-}
-
-// 32-bit pixels into 24-bit ones 16 at a time (AVX-512 VBMI).
-__attribute__((target("avx512vbmi,avx512bw"))) int Rows32To24Avx512(const Job& j)
-{
-    const int wide = j.width & ~15;
-    for (int r = 0; r < j.height; ++r)
-    {
-        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
-        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        for (int c = 0; c < wide; c += 16)
-            Store48(d + 3 * c, _mm512_loadu_si512(s + 4 * c));
-    }
-    return wide;
-}
-
-// The 5-bit channel at `shift` of 16 pixels widened as Expand5 does.
-__attribute__((target("avx512f"))) inline __m512i Widen5(__m512i pixels, int shift, __m512i five,
-                                                         __m512i scale)
-{
-    const __m512i c5 = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, pixels, shift), five);
-    return _mm512_maskz_srli_epi32(0xFFFF, _mm512_mullo_epi32(c5, scale), 7);
-}
-
-// X1R5G5B5 pixels into 24-bit ones 16 at a time (AVX-512 VBMI): each channel
-// widened as From555 does, (c5 * 1053) >> 7.
-__attribute__((target("avx512vbmi,avx512bw"))) int Rows555To24Avx512(const Job& j)
-{
-    const __m512i five = _mm512_set1_epi32(0x1F);
-    const __m512i scale = _mm512_set1_epi32(1053);
-    const int wide = j.width & ~15;
-    for (int r = 0; r < j.height; ++r)
-    {
-        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
-        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        for (int c = 0; c < wide; c += 16)
-        {
-            const __m512i p = _mm512_maskz_cvtepu16_epi32(
-                0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * c)));
-            const __m512i colours = _mm512_or_si512(
-                _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, Widen5(p, 10, five, scale), 16),
-                                _mm512_maskz_slli_epi32(0xFFFF, Widen5(p, 5, five, scale), 8)),
-                Widen5(p, 0, five, scale));
-            Store48(d + 3 * c, colours);
-        }
-    }
-    return wide;
-}
-#endif
-
-#ifdef HAVE_WIDE_LOOKUP
-// Whether the byte-permute loops above can run here.
-bool HasByteShuffles()
-{
-    return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-}
-#endif
-
-// How many pixels of each row the wide loops above converted (none where the
-// processor lacks AVX-512 VBMI); the caller does the rest.
-int Rows32To24Wide(const Job& j)
-{
-#ifdef HAVE_WIDE_LOOKUP
-    if (HasByteShuffles())
-        return Rows32To24Avx512(j);
-#endif
-    return 0;
-}
-int Rows555To24Wide(const Job& j)
-{
-#ifdef HAVE_WIDE_LOOKUP
-    if (HasByteShuffles())
-        return Rows555To24Avx512(j);
-#endif
-    return 0;
-}
-int Rows24To32Wide(const Job& j, bool keepFourthByte)
-{
-#ifdef HAVE_WIDE_LOOKUP
-    if (HasByteShuffles())
-        return Rows24To32Avx512(j, keepFourthByte);
-#endif
-    (void)keepFourthByte;
-    return 0;
-}
-
-// Rows of 8-bit indices through a table of finished target pixels.
-template <int DstBytes, class Store, class Value>
-void IndexRows(const Job& j, const Value* table, Store store)
-{
-    Rows<1, DstBytes>(j, [table, store](const u8* s, u8* d) { store(d, table[*s]); });
-}
-
-// Rows of 8-bit indices into 16-bit pixels, 32 at a time where the processor
-// has AVX-512BW: the whole table sits in eight registers of 32 entries each,
-// four two-register permutes look every index up in each quarter of it, and
-// the index's top two bits pick the quarter. Gives how many pixels of each
-// row it converted; the caller does the rest.
-#ifdef HAVE_WIDE_LOOKUP
-__attribute__((target("avx512bw"))) int IndexRows16Wide(const Job& j, const u16* table)
-{
-    __m512i quarter[8];
-    for (int k = 0; k < 8; ++k)
-        quarter[k] = _mm512_loadu_si512(table + 32 * k);
-    const __m512i bit6 = _mm512_set1_epi16(64);
-    const __m512i bit7 = _mm512_set1_epi16(128);
-    const int wide = j.width & ~31;
-    for (int r = 0; r < j.height; ++r)
-    {
-        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
-        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        for (int c = 0; c < wide; c += 32)
-        {
-            const __m512i index =
-                _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + c)));
-            const __m512i q0 = _mm512_permutex2var_epi16(quarter[0], index, quarter[1]);
-            const __m512i q1 = _mm512_permutex2var_epi16(quarter[2], index, quarter[3]);
-            const __m512i q2 = _mm512_permutex2var_epi16(quarter[4], index, quarter[5]);
-            const __m512i q3 = _mm512_permutex2var_epi16(quarter[6], index, quarter[7]);
-            const __mmask32 upper = _mm512_test_epi16_mask(index, bit6);
-            const __mmask32 top = _mm512_test_epi16_mask(index, bit7);
-            const __m512i low = _mm512_mask_blend_epi16(upper, q0, q1);
-            const __m512i high = _mm512_mask_blend_epi16(upper, q2, q3);
-            _mm512_storeu_si512(d + 2 * c, _mm512_mask_blend_epi16(top, low, high));
-        }
-    }
-    return wide;
-}
-#endif
-
-#ifdef HAVE_WIDE_LOOKUP
-__attribute__((target("avx512f"))) int IndexRows32Avx512(const Job& j, const u32* table,
-                                                         bool keepFourthByte)
-{
-    __m512i part[16];
-    for (int k = 0; k < 16; ++k)
-        part[k] = _mm512_loadu_si512(table + 16 * k);
-    const __m512i bit5 = _mm512_set1_epi32(32);
-    const __m512i bit6 = _mm512_set1_epi32(64);
-    const __m512i bit7 = _mm512_set1_epi32(128);
-    const __m512i fourthByte = _mm512_set1_epi32(static_cast<int>(Alpha8));
-    const int wide = j.width & ~15;
-    for (int r = 0; r < j.height; ++r)
-    {
-        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
-        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        for (int c = 0; c < wide; c += 16)
-        {
-            const __m512i index = _mm512_maskz_cvtepu8_epi32(
-                0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c)));
-            __m512i found[8];
-            for (int k = 0; k < 8; ++k)
-                found[k] = _mm512_permutex2var_epi32(part[2 * k], index, part[2 * k + 1]);
-            const __mmask16 b5 = _mm512_test_epi32_mask(index, bit5);
-            const __mmask16 b6 = _mm512_test_epi32_mask(index, bit6);
-            const __mmask16 b7 = _mm512_test_epi32_mask(index, bit7);
-            const __m512i low =
-                _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, found[0], found[1]),
-                                        _mm512_mask_blend_epi32(b5, found[2], found[3]));
-            const __m512i high =
-                _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, found[4], found[5]),
-                                        _mm512_mask_blend_epi32(b5, found[6], found[7]));
-            __m512i pixels = _mm512_mask_blend_epi32(b7, low, high);
-            if (keepFourthByte)
-                pixels = _mm512_or_si512(
-                    pixels, _mm512_and_si512(_mm512_loadu_si512(d + 4 * c), fourthByte));
-            _mm512_storeu_si512(d + 4 * c, pixels);
-        }
-    }
-    return wide;
-}
-#endif
-
-// Indices into 32-bit pixels 16 at a time where the processor has AVX-512F:
-// the table in sixteen registers, eight two-register permutes, and the
-// index's bits 5 to 7 choosing among their results. keepFourthByte keeps the
-// target's top byte (the colour-only rule). Gives how many pixels of each row
-// it converted (none without AVX-512F).
-int IndexRows32Wide(const Job& j, const u32* table, bool keepFourthByte)
-{
-#ifdef HAVE_WIDE_LOOKUP
-    if (__builtin_cpu_supports("avx512f"))
-        return IndexRows32Avx512(j, table, keepFourthByte);
-#endif
-    (void)table;
-    (void)keepFourthByte;
-    return 0;
 }
 
 // The job for what is left of each row after its first `done` pixels.
@@ -411,34 +219,12 @@ Job RestOfRows(const Job& j, int done, int srcBytes, int dstBytes)
     return rest;
 }
 
-// The rest four at a time: one load of four indices and one 64-bit store
-// instead of four of each.
-void IndexRows16(const Job& j, const u16* table)
+// Rows of 8-bit indices through a table of finished target pixels: one
+// load of the table per pixel.
+template <int DstBytes, class Store, class Value>
+void IndexRows(const Job& j, const Value* table, Store store)
 {
-    int from = 0;
-#ifdef HAVE_WIDE_LOOKUP
-    if (__builtin_cpu_supports("avx512bw"))
-        from = IndexRows16Wide(j, table);
-#endif
-    // Locals, not fields of j: the stores below could alias j for all the compiler knows.
-    const int width = j.width;
-    for (int r = 0; r < j.height; ++r)
-    {
-        const u8* s = j.src + std::ptrdiff_t(r) * j.srcPitch;
-        u8* d = j.dst + std::ptrdiff_t(r) * j.dstPitch;
-        int c = from;
-        for (; c + 4 <= width; c += 4)
-        {
-            u32 four = Load32(s + c);
-            std::uint64_t v = std::uint64_t(table[four & 0xFF]) |
-                              std::uint64_t(table[four >> 8 & 0xFF]) << 16 |
-                              std::uint64_t(table[four >> 16 & 0xFF]) << 32 |
-                              std::uint64_t(table[four >> 24]) << 48;
-            std::memcpy(d + 2 * c, &v, sizeof v);
-        }
-        for (; c < width; ++c)
-            Store16(d + 2 * c, table[s[c]]);
-    }
+    Rows<1, DstBytes>(j, [table, store](const u8* s, u8* d) { store(d, table[*s]); });
 }
 
 // Rows of packed indices (4 or 1 bits, leftmost pixel in the high bits).
@@ -488,7 +274,7 @@ void BuildTable(const Job& j, unsigned entries, Value* table, Make make)
         table[i] = static_cast<Value>(make(j.colours[i]));
 }
 
-VECTOR_LOOP void P8ToA1555Key(const Job& j)
+void P8ToA1555Key(const Job& j)
 {
     u16 table[256];
     BuildTable(j, 256, table,
@@ -497,36 +283,36 @@ VECTOR_LOOP void P8ToA1555Key(const Job& j)
                    u32 v = To555(c);
                    return v == k ? v : v | Alpha1;
                });
-    IndexRows16(j, table);
+    IndexRows<2>(RestOfRows(j, IndexRows16Wide(j, table), 1, 2), table, Put16);
 }
-VECTOR_LOOP void P8ToA1555(const Job& j)
+void P8ToA1555(const Job& j)
 {
     // Without a key nothing is transparent.
     u16 table[256];
     BuildTable(j, 256, table, [](u32 c) { return To555(c) | Alpha1; });
-    IndexRows16(j, table);
+    IndexRows<2>(RestOfRows(j, IndexRows16Wide(j, table), 1, 2), table, Put16);
 }
-VECTOR_LOOP void P8ToX1555(const Job& j)
+void P8ToX1555(const Job& j)
 {
     u16 table[256];
     BuildTable(j, 256, table, To555);
-    IndexRows16(j, table);
+    IndexRows<2>(RestOfRows(j, IndexRows16Wide(j, table), 1, 2), table, Put16);
 }
-VECTOR_LOOP void P8To565(const Job& j)
+void P8To565(const Job& j)
 {
     u16 table[256];
     BuildTable(j, 256, table, To565);
-    IndexRows16(j, table);
+    IndexRows<2>(RestOfRows(j, IndexRows16Wide(j, table), 1, 2), table, Put16);
 }
-VECTOR_LOOP void P8To888(const Job& j)
+void P8To888(const Job& j)
 {
-    IndexRows<3>(j, j.colours, Put24);
+    IndexRowsTo24(j, j.colours);
 }
-VECTOR_LOOP void P8ToX888(const Job& j)
+void P8ToX888(const Job& j)
 {
     IndexRows<4>(RestOfRows(j, IndexRows32Wide(j, j.colours, true), 1, 4), j.colours, PutColour32);
 }
-VECTOR_LOOP void P8ToA888(const Job& j)
+void P8ToA888(const Job& j)
 {
     u32 table[256];
     BuildTable(j, 256, table, [](u32 c) { return c | Alpha8; });
@@ -535,7 +321,7 @@ VECTOR_LOOP void P8ToA888(const Job& j)
 
 // ---- from IF_P4 and IF_P1 (x and y ignored: always from the top-left corner) ----
 
-template <int Bits> VECTOR_LOOP void PackedToP8(const Job& j)
+template <int Bits> void PackedToP8(const Job& j)
 {
     constexpr unsigned Entries = 1u << Bits;
     u8 identity[Entries];
@@ -551,18 +337,18 @@ template <int Bits> VECTOR_LOOP void PackedToP8(const Job& j)
         j.targetPalette->SetColor(i, u8(c >> 16), u8(c >> 8), u8(c));
     }
 }
-template <int Bits, u32 (*Pack)(u32)> VECTOR_LOOP void PackedTo16(const Job& j)
+template <int Bits, u32 (*Pack)(u32)> void PackedTo16(const Job& j)
 {
     constexpr unsigned Entries = 1u << Bits;
     u32 table[Entries];
     BuildTable(j, Entries, table, Pack);
     PackedRows<Bits, 2>(j, table, Put16);
 }
-template <int Bits> VECTOR_LOOP void PackedTo888(const Job& j)
+template <int Bits> void PackedTo888(const Job& j)
 {
     PackedRows<Bits, 3>(j, j.colours, Put24);
 }
-template <int Bits> VECTOR_LOOP void PackedToX888(const Job& j)
+template <int Bits> void PackedToX888(const Job& j)
 {
     constexpr unsigned Entries = 1u << Bits;
     u32 table[Entries];
@@ -572,7 +358,7 @@ template <int Bits> VECTOR_LOOP void PackedToX888(const Job& j)
 
 // ---- from IF_A1R5G5B5 ----
 
-VECTOR_LOOP void A1555ToA1555Key(const Job& j)
+void A1555ToA1555Key(const Job& j)
 {
     Rows<2, 2>(j,
                [k = j.k555](const u8* s, u8* d)
@@ -581,7 +367,7 @@ VECTOR_LOOP void A1555ToA1555Key(const Job& j)
                    Store16(d, (p & 0x7FFF) == k ? 0 : p | Alpha1);
                });
 }
-VECTOR_LOOP void A1555ToX1555(const Job& j)
+void A1555ToX1555(const Job& j)
 {
     Rows<2, 2>(j,
                [k = j.k555](const u8* s, u8* d)
@@ -590,7 +376,7 @@ VECTOR_LOOP void A1555ToX1555(const Job& j)
                    Store16(d, (p & 0x7FFF) == k ? 0 : p);
                });
 }
-VECTOR_LOOP void A1555To565(const Job& j)
+void A1555To565(const Job& j)
 {
     // A transparent pixel (alpha bit clear) or the key becomes black.
     Rows<2, 2>(j,
@@ -604,11 +390,11 @@ VECTOR_LOOP void A1555To565(const Job& j)
 
 // ---- from IF_X1R5G5B5 ----
 
-VECTOR_LOOP void X1555ToA1555(const Job& j)
+void X1555ToA1555(const Job& j)
 {
     Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, Load16(s) | Alpha1); });
 }
-VECTOR_LOOP void X1555ToA1555Key(const Job& j)
+void X1555ToA1555Key(const Job& j)
 {
     Rows<2, 2>(j,
                [k = j.k555](const u8* s, u8* d)
@@ -617,7 +403,7 @@ VECTOR_LOOP void X1555ToA1555Key(const Job& j)
                    Store16(d, (p & 0x7FFF) == k ? p : p | Alpha1);
                });
 }
-VECTOR_LOOP void X1555ToX1555Key(const Job& j)
+void X1555ToX1555Key(const Job& j)
 {
     Rows<2, 2>(j,
                [k = j.k555](const u8* s, u8* d)
@@ -626,25 +412,25 @@ VECTOR_LOOP void X1555ToX1555Key(const Job& j)
                    Store16(d, (p & 0x7FFF) == k ? 0 : p);
                });
 }
-VECTOR_LOOP void X1555To565(const Job& j)
+void X1555To565(const Job& j)
 {
     Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, From555To565(Load16(s))); });
 }
-VECTOR_LOOP void X1555To888(const Job& j)
+void X1555To888(const Job& j)
 {
-    Rows<2, 3>(RestOfRows(j, Rows555To24Wide(j), 2, 3),
-               [](const u8* s, u8* d) { Store24(d, From555(Load16(s))); });
+    RowsTo24<2>(RestOfRows(j, Rows555To24Wide(j), 2, 3),
+                [](const u8* s) { return From555(Load16(s)); });
 }
-VECTOR_LOOP void X1555ToX888(const Job& j)
+void X1555ToX888(const Job& j)
 {
     Rows<2, 4>(j, [](const u8* s, u8* d) { PutColour32(d, From555(Load16(s))); });
 }
-VECTOR_LOOP void X1555ToA888(const Job& j)
+void X1555ToA888(const Job& j)
 {
     Rows<2, 4>(j, [](const u8* s, u8* d) { Store32(d, From555(Load16(s)) | Alpha8); });
 }
 // Both 32-bit targets with a key: a key pixel only loses its first byte.
-VECTOR_LOOP void X1555To32Key(const Job& j)
+void X1555To32Key(const Job& j)
 {
     Rows<2, 4>(j,
                [k = j.k555](const u8* s, u8* d)
@@ -654,23 +440,23 @@ VECTOR_LOOP void X1555To32Key(const Job& j)
                    Store32(d, p == k ? keyed : From555(p) | Alpha8);
                });
 }
-VECTOR_LOOP void X1555To4444(const Job& j)
+void X1555To4444(const Job& j)
 {
     Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, From555To4444(Load16(s))); });
 }
 
 // ---- from IF_R5G6B5 ----
 
-VECTOR_LOOP void R565ToX1555(const Job& j)
+void R565ToX1555(const Job& j)
 {
     Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, From565To555(Load16(s))); });
 }
 // A 5-6-5 pixel is opaque: bit 15 set, as every other colour source sets it.
-VECTOR_LOOP void R565ToA1555(const Job& j)
+void R565ToA1555(const Job& j)
 {
     Rows<2, 2>(j, [](const u8* s, u8* d) { Store16(d, From565To555(Load16(s)) | 0x8000); });
 }
-VECTOR_LOOP void R565ToA1555Key(const Job& j)
+void R565ToA1555Key(const Job& j)
 {
     Rows<2, 2>(j,
                [k = j.k565](const u8* s, u8* d)
@@ -683,7 +469,7 @@ VECTOR_LOOP void R565ToA1555Key(const Job& j)
 
 // ---- from IF_R8G8B8 ----
 
-VECTOR_LOOP void R888ToA1555(const Job& j)
+void R888ToA1555(const Job& j)
 {
     Rows24<2>(j,
               [k = j.k555](u32 c, u8* d)
@@ -692,36 +478,37 @@ VECTOR_LOOP void R888ToA1555(const Job& j)
                   Store16(d, v == k ? v : v | Alpha1);
               });
 }
-VECTOR_LOOP void R888ToX1555(const Job& j)
+void R888ToX1555(const Job& j)
 {
     Rows24<2>(j, [](u32 c, u8* d) { Store16(d, To555(c)); });
 }
-VECTOR_LOOP void R888To565(const Job& j)
+void R888To565(const Job& j)
 {
     Rows24<2>(j, [](u32 c, u8* d) { Store16(d, To565(c)); });
 }
-VECTOR_LOOP void R888ToX888(const Job& j)
+void R888ToX888(const Job& j)
 {
-    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, false), 3, 4),
+    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, FourthByte::Opaque), 3, 4),
               [](u32 c, u8* d) { Store32(d, c | Alpha8); });
 }
-VECTOR_LOOP void R888ToA888(const Job& j)
+void R888ToA888(const Job& j)
 {
-    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, true), 3, 4),
+    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, FourthByte::Kept), 3, 4),
               [](u32 c, u8* d) { PutColour32(d, c); });
 }
-VECTOR_LOOP void R888ToA888Key(const Job& j)
+void R888ToA888Key(const Job& j)
 {
-    Rows24<4>(j, [k = j.k24](u32 c, u8* d) { Store32(d, c == k ? c : c | Alpha8); });
+    Rows24<4>(RestOfRows(j, Rows24To32Wide(j, FourthByte::Keyed), 3, 4),
+              [k = j.k24](u32 c, u8* d) { Store32(d, c == k ? c : c | Alpha8); });
 }
 
 // ---- from IF_X8R8G8B8 and IF_A8R8G8B8 ----
 
-VECTOR_LOOP void C32ToA1555(const Job& j)
+void C32ToA1555(const Job& j)
 {
     Rows<4, 2>(j, [](const u8* s, u8* d) { Store16(d, To555(Load32(s))); });
 }
-VECTOR_LOOP void C32ToA1555Key(const Job& j)
+void C32ToA1555Key(const Job& j)
 {
     Rows<4, 2>(j,
                [k = j.k24](const u8* s, u8* d)
@@ -731,25 +518,27 @@ VECTOR_LOOP void C32ToA1555Key(const Job& j)
                    Store16(d, (p & Colour24) == k ? v : v | Alpha1);
                });
 }
-VECTOR_LOOP void C32ToX1555(const Job& j)
+void C32ToX1555(const Job& j)
 {
     Rows<4, 2>(j, [](const u8* s, u8* d) { Store16(d, To555(Load32(s))); });
 }
-VECTOR_LOOP void C32To565(const Job& j)
+void C32To565(const Job& j)
 {
     Rows<4, 2>(j, [](const u8* s, u8* d) { Store16(d, To565(Load32(s))); });
 }
-VECTOR_LOOP void C32To888(const Job& j)
+void C32To888(const Job& j)
 {
-    Rows<4, 3>(RestOfRows(j, Rows32To24Wide(j), 4, 3),
-               [](const u8* s, u8* d) { Store24(d, Load32(s)); });
+    const Job rest = RestOfRows(j, Rows32To24Wide(j), 4, 3);
+    for (int r = 0; r < rest.height; ++r)
+        PackTo24(rest.src + std::ptrdiff_t(r) * rest.srcPitch,
+                 rest.dst + std::ptrdiff_t(r) * rest.dstPitch, rest.width);
 }
-VECTOR_LOOP void X888ToA888(const Job& j)
+void X888ToA888(const Job& j)
 {
     Rows<4, 4>(j, [](const u8* s, u8* d) { Store32(d, Load32(s) | Alpha8); });
 }
 // The fourth byte of IF_X8R8G8B8 is unused, not alpha: every pixel but the key is opaque.
-VECTOR_LOOP void X888ToA888Key(const Job& j)
+void X888ToA888Key(const Job& j)
 {
     Rows<4, 4>(j,
                [k = j.k24](const u8* s, u8* d)
@@ -758,7 +547,7 @@ VECTOR_LOOP void X888ToA888Key(const Job& j)
                    Store32(d, c == k ? c : c | Alpha8);
                });
 }
-VECTOR_LOOP void A888ToA888Key(const Job& j)
+void A888ToA888Key(const Job& j)
 {
     Rows<4, 4>(j,
                [k = j.k24](const u8* s, u8* d)
@@ -767,19 +556,19 @@ VECTOR_LOOP void A888ToA888Key(const Job& j)
                    Store32(d, (p & Colour24) == k ? p & Colour24 : p);
                });
 }
-VECTOR_LOOP void X888ToA8(const Job& j)
+void X888ToA8(const Job& j)
 {
     Rows<4, 1>(j, [](const u8*, u8* d) { *d = 255; });
 }
-VECTOR_LOOP void X888ToA8Key(const Job& j)
+void X888ToA8Key(const Job& j)
 {
     Rows<4, 1>(j, [k = j.k24](const u8* s, u8* d) { *d = (Load32(s) & Colour24) == k ? 0 : 255; });
 }
-VECTOR_LOOP void A888ToA8(const Job& j)
+void A888ToA8(const Job& j)
 {
     Rows<4, 1>(j, [](const u8* s, u8* d) { *d = s[3]; });
 }
-VECTOR_LOOP void A888ToA8Key(const Job& j)
+void A888ToA8Key(const Job& j)
 {
     Rows<4, 1>(j,
                [k = j.k24](const u8* s, u8* d)
@@ -788,11 +577,11 @@ VECTOR_LOOP void A888ToA8Key(const Job& j)
                    *d = (p & Colour24) == k ? 0 : static_cast<u8>(p >> 24);
                });
 }
-VECTOR_LOOP void X888To4444(const Job& j)
+void X888To4444(const Job& j)
 {
     Rows<4, 2>(j, [](const u8* s, u8* d) { Store16(d, 0xF000 | To444(Load32(s))); });
 }
-VECTOR_LOOP void X888To4444Key(const Job& j)
+void X888To4444Key(const Job& j)
 {
     Rows<4, 2>(j,
                [k = j.k24](const u8* s, u8* d)
@@ -802,7 +591,7 @@ VECTOR_LOOP void X888To4444Key(const Job& j)
                    Store16(d, alpha | To444(p));
                });
 }
-VECTOR_LOOP void A888To4444(const Job& j)
+void A888To4444(const Job& j)
 {
     Rows<4, 2>(j,
                [](const u8* s, u8* d)
@@ -814,35 +603,61 @@ VECTOR_LOOP void A888To4444(const Job& j)
 
 // ---- from IF_A8 ----
 
-VECTOR_LOOP void A8ToA888(const Job& j)
+void A8ToA888(const Job& j)
 {
     Rows<1, 4>(j, [](const u8* s, u8* d) { Store32(d, (u32(*s) << 24) + Colour24); });
 }
-VECTOR_LOOP void A8ToX1555(const Job& j)
+void A8ToX1555(const Job& j)
 {
     Rows<1, 2>(j, [](const u8* s, u8* d) { Store16(d, *s != 0 ? 0x7FFF : 0); });
 }
-VECTOR_LOOP void A8To565(const Job& j)
+void A8To565(const Job& j)
 {
     Rows<1, 2>(j, [](const u8* s, u8* d) { Store16(d, *s != 0 ? 0xF81F : 0); });
 }
 
 using Loop = void (*)(const Job&);
 
-template <int Bits> Loop SelectPackedLoop(ImageFormat to)
+// Every loop is written once and built twice: as it stands for the x86-64
+// baseline (SSE2), and for AVX2, where flatten takes the loop and all it calls
+// into one function built with AVX2's instructions, which the compiler then
+// vectorises 32 bytes at a time. The AVX-512 level runs the AVX2 builds; the
+// loops that gain from AVX-512 (palette lookups, 24-bit shuffles) pick their
+// own wide code inside.
+struct Built
+{
+    Loop baseline;
+    Loop avx2;
+};
+#ifdef KORVEX_CPU_LEVELS
+template <Loop L> KORVEX_TARGET_AVX2 __attribute__((flatten)) void AtAvx2(const Job& j)
+{
+    L(j);
+}
+template <Loop L> constexpr Built Build{L, AtAvx2<L>};
+#else
+template <Loop L> constexpr Built Build{L, L};
+#endif
+// A lookup per pixel is built for the baseline alone: for AVX2 the compiler
+// turns it into gathers, which are slower than one load per pixel (measured
+// 0.50 against 0.31 ms for a million 16-bit pixels on an AMD EPYC). AVX-512's
+// permutes do it faster, and the loops pick them themselves (IndexRows*Wide).
+template <Loop L> constexpr Built Lookup{L, L};
+
+template <int Bits> const Built* SelectPackedLoop(ImageFormat to)
 {
     switch (to)
     {
     case IF_P8:
-        return PackedToP8<Bits>;
+        return &Build<PackedToP8<Bits>>;
     case IF_X1R5G5B5:
-        return PackedTo16<Bits, To555>;
+        return &Build<PackedTo16<Bits, To555>>;
     case IF_R5G6B5:
-        return PackedTo16<Bits, To565>;
+        return &Build<PackedTo16<Bits, To565>>;
     case IF_R8G8B8:
-        return PackedTo888<Bits>;
+        return &Build<PackedTo888<Bits>>;
     case IF_X8R8G8B8:
-        return PackedToX888<Bits>;
+        return &Build<PackedToX888<Bits>>;
     default:
         return nullptr;
     }
@@ -850,7 +665,7 @@ template <int Bits> Loop SelectPackedLoop(ImageFormat to)
 
 // The loop for a pair, or null when the pair has none. Same format without a
 // key is a plain copy and never comes here.
-Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
+const Built* SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
 {
     switch (from)
     {
@@ -858,17 +673,17 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A1R5G5B5:
-            return useKey ? P8ToA1555Key : P8ToA1555;
+            return useKey ? &Lookup<P8ToA1555Key> : &Lookup<P8ToA1555>;
         case IF_X1R5G5B5:
-            return P8ToX1555;
+            return &Lookup<P8ToX1555>;
         case IF_R5G6B5:
-            return P8To565;
+            return &Lookup<P8To565>;
         case IF_R8G8B8:
-            return P8To888;
+            return &Lookup<P8To888>;
         case IF_X8R8G8B8:
-            return P8ToX888;
+            return &Lookup<P8ToX888>;
         case IF_A8R8G8B8:
-            return P8ToA888;
+            return &Lookup<P8ToA888>;
         default:
             return nullptr;
         }
@@ -876,11 +691,11 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A1R5G5B5:
-            return useKey ? A1555ToA1555Key : nullptr;
+            return useKey ? &Build<A1555ToA1555Key> : nullptr;
         case IF_X1R5G5B5:
-            return A1555ToX1555;
+            return &Build<A1555ToX1555>;
         case IF_R5G6B5:
-            return A1555To565;
+            return &Build<A1555To565>;
         default:
             return nullptr;
         }
@@ -888,19 +703,19 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A1R5G5B5:
-            return useKey ? X1555ToA1555Key : X1555ToA1555;
+            return useKey ? &Build<X1555ToA1555Key> : &Build<X1555ToA1555>;
         case IF_X1R5G5B5:
-            return useKey ? X1555ToX1555Key : nullptr;
+            return useKey ? &Build<X1555ToX1555Key> : nullptr;
         case IF_R5G6B5:
-            return X1555To565;
+            return &Build<X1555To565>;
         case IF_R8G8B8:
-            return X1555To888;
+            return &Build<X1555To888>;
         case IF_X8R8G8B8:
-            return useKey ? X1555To32Key : X1555ToX888;
+            return useKey ? &Build<X1555To32Key> : &Build<X1555ToX888>;
         case IF_A8R8G8B8:
-            return useKey ? X1555To32Key : X1555ToA888;
+            return useKey ? &Build<X1555To32Key> : &Build<X1555ToA888>;
         case IF_A4R4G4B4:
-            return X1555To4444;
+            return &Build<X1555To4444>;
         default:
             return nullptr;
         }
@@ -908,9 +723,9 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A1R5G5B5:
-            return useKey ? R565ToA1555Key : R565ToA1555;
+            return useKey ? &Build<R565ToA1555Key> : &Build<R565ToA1555>;
         case IF_X1R5G5B5:
-            return R565ToX1555;
+            return &Build<R565ToX1555>;
         default:
             return nullptr;
         }
@@ -918,15 +733,15 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A1R5G5B5:
-            return R888ToA1555;
+            return &Build<R888ToA1555>;
         case IF_X1R5G5B5:
-            return R888ToX1555;
+            return &Build<R888ToX1555>;
         case IF_R5G6B5:
-            return R888To565;
+            return &Build<R888To565>;
         case IF_X8R8G8B8:
-            return R888ToX888;
+            return &Build<R888ToX888>;
         case IF_A8R8G8B8:
-            return useKey ? R888ToA888Key : R888ToA888;
+            return useKey ? &Build<R888ToA888Key> : &Build<R888ToA888>;
         default:
             return nullptr;
         }
@@ -937,25 +752,25 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A1R5G5B5:
-            return useKey ? C32ToA1555Key : C32ToA1555;
+            return useKey ? &Build<C32ToA1555Key> : &Build<C32ToA1555>;
         case IF_X1R5G5B5:
-            return C32ToX1555;
+            return &Build<C32ToX1555>;
         case IF_R5G6B5:
-            return C32To565;
+            return &Build<C32To565>;
         case IF_R8G8B8:
-            return C32To888;
+            return &Build<C32To888>;
         case IF_A8R8G8B8:
             if (alpha)
-                return useKey ? A888ToA888Key : nullptr;
-            return useKey ? X888ToA888Key : X888ToA888;
+                return useKey ? &Build<A888ToA888Key> : nullptr;
+            return useKey ? &Build<X888ToA888Key> : &Build<X888ToA888>;
         case IF_A8:
             if (alpha)
-                return useKey ? A888ToA8Key : A888ToA8;
-            return useKey ? X888ToA8Key : X888ToA8;
+                return useKey ? &Build<A888ToA8Key> : &Build<A888ToA8>;
+            return useKey ? &Build<X888ToA8Key> : &Build<X888ToA8>;
         case IF_A4R4G4B4:
             if (alpha)
-                return A888To4444;
-            return useKey ? X888To4444Key : X888To4444;
+                return &Build<A888To4444>;
+            return useKey ? &Build<X888To4444Key> : &Build<X888To4444>;
         default:
             return nullptr;
         }
@@ -964,11 +779,11 @@ Loop SelectLoop(ImageFormat from, ImageFormat to, bool useKey)
         switch (to)
         {
         case IF_A8R8G8B8:
-            return A8ToA888;
+            return &Build<A8ToA888>;
         case IF_X1R5G5B5:
-            return A8ToX1555;
+            return &Build<A8ToX1555>;
         case IF_R5G6B5:
-            return A8To565;
+            return &Build<A8To565>;
         default:
             return nullptr;
         }
@@ -1027,7 +842,7 @@ bool ImageData::ConvertInto(ImageData* target, bool useKey, unsigned key, int x,
 
     ImageFormat to = target->m_format;
     bool copy = m_format == to && !useKey;
-    Loop loop = nullptr;
+    const Built* loop = nullptr;
     if (!copy)
     {
         loop = SelectLoop(m_format, to, useKey);
@@ -1088,6 +903,6 @@ bool ImageData::ConvertInto(ImageData* target, bool useKey, unsigned key, int x,
             target->m_palette = new Palette();
         job.targetPalette = target->m_palette;
     }
-    loop(job);
+    (GetCpuLevel() >= CpuLevel::Avx2 ? loop->avx2 : loop->baseline)(job);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "bench/harness/Harness.h"
 
+#include "bench/harness/Records.h"
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -35,6 +37,19 @@ int BatchSize(const Work& work, double batchMs)
     return static_cast<int>(std::clamp(batchMs / std::max(once, 1e-4), 1.0, 1e6));
 }
 
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+void PrintRecord(const std::vector<std::string>& fields)
+{
+    std::printf("%s\n", records::Join(fields).c_str());
+    std::fflush(stdout);
+}
+
 std::string Time(double ms)
 {
     char text[32];
@@ -47,7 +62,9 @@ std::string Time(double ms)
     return text;
 }
 
-std::string WithThroughput(double ms, std::size_t bytes)
+} // namespace
+
+std::string FormatTime(double ms, std::size_t bytes)
 {
     std::string text = Time(ms);
     if (bytes > 0)
@@ -58,7 +75,6 @@ std::string WithThroughput(double ms, std::size_t bytes)
     }
     return text;
 }
-} // namespace
 
 int RoundsFromArguments(int argc, char** argv)
 {
@@ -115,11 +131,15 @@ Comparison Compare(const Work& ours, const Work& peer, int rounds, double batchM
 
 void PrintSection(const std::string& title, const std::string& explanation)
 {
+    if (records::Wanted())
+        return PrintRecord({records::Section, title, explanation});
     std::printf("\n### %s\n\n%s\n\n", title.c_str(), explanation.c_str());
 }
 
 void PrintHeader()
 {
+    if (records::Wanted())
+        return PrintRecord({records::Header});
     std::printf("| what | ours | peer | peer's | ours vs peer (lowest-highest) | goal |\n"
                 "|---|---|---|---|---|---|\n");
 }
@@ -127,19 +147,16 @@ void PrintHeader()
 void PrintRow(const std::string& what, const std::string& peer, const Comparison& result,
               const Goal& goal, std::size_t bytes)
 {
-    std::string goalText = "-";
-    if (goal.minimum > 0)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "≥ %.1f×: ", goal.minimum);
-        goalText = text;
-        goalText += result.ratio >= goal.minimum ? "met" : "**not met**";
-        if (result.ratio < goal.minimum && !goal.cause.empty())
-            goalText += " (" + goal.cause + ")";
-    }
+    if (records::Wanted())
+        return PrintRecord({records::Row, what, peer, Number(result.oursMs), Number(result.peerMs),
+                            Number(result.ratio), Number(result.lowest), Number(result.highest),
+                            Number(goal.minimum), goal.cause, std::to_string(bytes)});
+    std::string goalText = GoalText(goal.minimum, result.ratio >= goal.minimum);
+    if (result.ratio < goal.minimum && !goal.cause.empty())
+        goalText += " (" + goal.cause + ")";
     std::printf("| %s | %s | %s | %s | %.2f× (%.2f-%.2f) | %s |\n", what.c_str(),
-                WithThroughput(result.oursMs, bytes).c_str(), peer.c_str(),
-                WithThroughput(result.peerMs, bytes).c_str(), result.ratio, result.lowest,
+                FormatTime(result.oursMs, bytes).c_str(), peer.c_str(),
+                FormatTime(result.peerMs, bytes).c_str(), result.ratio, result.lowest,
                 result.highest, goalText.c_str());
     std::fflush(stdout);
 }
@@ -147,9 +164,28 @@ void PrintRow(const std::string& what, const std::string& peer, const Comparison
 void PrintPlainRow(const std::string& what, const std::string& figure, const std::string& goal,
                    const std::string& status)
 {
+    if (records::Wanted())
+        return PrintRecord({records::Plain, what, figure, goal, status});
     std::printf("| %s | %s | %s | %s |\n", what.c_str(), figure.c_str(), goal.c_str(),
                 status.c_str());
     std::fflush(stdout);
+}
+
+void PrintUnmeasuredRow(const std::string& what, const std::string& peer, const std::string& reason)
+{
+    if (records::Wanted())
+        return PrintRecord({records::Unmeasured, what, peer, reason});
+    std::printf("| %s | | %s | %s | | |\n", what.c_str(), peer.c_str(), reason.c_str());
+    std::fflush(stdout);
+}
+
+std::string GoalText(double minimum, bool met)
+{
+    if (minimum <= 0)
+        return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "≥ %.1f×: %s", minimum, met ? "met" : "**not met**");
+    return text;
 }
 
 void Require(bool condition, const std::string& what)
@@ -160,4 +196,40 @@ void Require(bool condition, const std::string& what)
         std::exit(1);
     }
 }
+namespace records
+{
+bool Wanted()
+{
+    static const bool wanted = []
+    {
+        const char* form = std::getenv(FormVariable);
+        return form != nullptr && std::string(form) == Form;
+    }();
+    return wanted;
+}
+
+std::string Join(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+    {
+        if (i > 0)
+            line += '\t';
+        for (char c : fields[i])
+            line += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    }
+    return line;
+}
+
+std::vector<std::string> Split(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (char c : line)
+        if (c == '\t')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    return fields;
+}
+} // namespace records
 } // namespace bench

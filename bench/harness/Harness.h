@@ -52,7 +52,10 @@ struct Goal
     std::string cause;
 };
 
-// Markdown: a section heading, a table header, rows.
+// Markdown: a section heading, a table header, rows. With the environment
+// variable KORVEX_BENCH_FORM=records they go out as records instead, one
+// tab-separated line each, for bench_levels (Levels.cpp), which runs a
+// program once per instruction-set level and lays the rows side by side.
 void PrintSection(const std::string& title, const std::string& explanation);
 void PrintHeader();
 // One row: what is measured, the peer's name, the comparison and the goal.
@@ -62,6 +65,15 @@ void PrintRow(const std::string& what, const std::string& peer, const Comparison
 // A row of figures that have no peer (whole-program measurements).
 void PrintPlainRow(const std::string& what, const std::string& figure, const std::string& goal,
                    const std::string& status);
+// A row the peer cannot measure at all, and why.
+void PrintUnmeasuredRow(const std::string& what, const std::string& peer,
+                        const std::string& reason);
+
+// A time as the tables write it ("412.0 µs", "1.27 ms"), followed by the
+// throughput in MB/s when bytes is given; the text of a goal ("≥ 1.5×: met",
+// "-" without one).
+std::string FormatTime(double ms, std::size_t bytes = 0);
+std::string GoalText(double minimum, bool met);
 
 // Exits with a message when a contender fails: a benchmark of something that
 // does not work measures nothing.

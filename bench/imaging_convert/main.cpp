@@ -157,6 +157,18 @@ double MemcpyFloor(std::size_t bytes, int rounds)
     return bench::Compare(copy, copy, rounds).oursMs;
 }
 
+// Palette indices into 16- and 32-bit pixels: each pixel is one load from a
+// table of finished pixels, in our loop as in SDL's.
+bool LookupBound(const Pair& pair)
+{
+    return pair.from == IF_P8 && pair.to != IF_R8G8B8;
+}
+
+const char* const LookupCause =
+    "a lookup in a 256-entry table per pixel, ours as SDL's: below AVX-512, whose permutes hold "
+    "the table in registers, nothing is faster than a load per pixel; gathers and byte shuffles "
+    "measured slower (bench/README.md)";
+
 std::string Milliseconds(double ms)
 {
     char text[32];
@@ -178,9 +190,9 @@ int main(int argc, char** argv)
                         "source's magenta is the colour key. The floor is a memcpy of the "
                         "target's bytes. Times per image.");
     bench::PrintHeader();
-    const bench::Goal goal{1.5, ""};
     for (const Pair& pair : pairs)
     {
+        const bench::Goal goal{1.5, LookupBound(pair) ? LookupCause : ""};
         ImageData source;
         bench::Require(source.CreateData(Size, Size, pair.from), "CreateData");
         Fill(source, random);
@@ -206,7 +218,7 @@ int main(int argc, char** argv)
         if (probe != nullptr)
             bench::PrintRow(what, "SDL", bench::Compare(ours, sdl, rounds), goal);
         else
-            std::printf("| %s | | SDL | cannot convert it | | |\n", what.c_str());
+            bench::PrintUnmeasuredRow(what, "SDL", "cannot convert it");
         SDL_FreeSurface(probe);
         SDL_FreeSurface(surface);
     }

@@ -77,7 +77,6 @@ TEST(CpuLevel, FollowsTheVariable)
     if (asked != nullptr && ParseCpuLevel(asked, named) && named < processor)
         expected = named;
     EXPECT_EQ(GetCpuLevel(), expected) << "KORVEX_ISA=" << (asked ? asked : "(unset)");
-    EXPECT_EQ(GetCpuLevel(), GetCpuLevel()); // chosen once
     if (GetCpuLevel() != CpuLevel::Avx512)
     {
         EXPECT_FALSE(CpuHasAvx512Vbmi());

@@ -1,6 +1,7 @@
-// The application: start-up and shut-down with the settings file, the title
-// music and the volumes; the frame; a game without an input device; the
-// save folder; and the small helpers the states share.
+// The application: start-up and shut-down with the settings file, the
+// window mode the player chose, the title music and the volumes; the frame;
+// a game without an input device; the save folder; and the small helpers
+// the states share.
 
 #include "assets/AssetLoader.h"
 #include "foundation/Paths.h"
@@ -57,11 +58,19 @@ protected:
     void TearDown() override { Clear(); }
 
     static fs::path SettingsPath() { return GetAppDataPath("settings.dat"); }
+    static fs::path WindowModePath() { return GetAppDataPath("display.cfg"); }
 
     static void Clear()
     {
         std::error_code ignored;
         fs::remove(SettingsPath(), ignored);
+        fs::remove(WindowModePath(), ignored);
+    }
+
+    static std::string ReadWindowMode()
+    {
+        std::ifstream file(WindowModePath());
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     static void Write(const Bytes& bytes)
@@ -147,6 +156,90 @@ TEST_F(GameAppTest, FileThatCannotBeOpenedIsLeftAlone)
     EXPECT_TRUE(fs::is_symlink(SettingsPath()));
     EXPECT_TRUE(log.Contains("[Warning]" + SettingsPath().string() +
                              " cannot be opened; it will not be overwritten at exit"));
+}
+
+TEST_F(GameAppTest, TheWindowModeThePlayerChoseIsKeptAcrossARestart)
+{
+    {
+        GameHarness game;
+        ASSERT_TRUE(game.app.InitInstance());
+        EXPECT_EQ(game.renderer.ToggleCount(), 0);
+        // Full screen through the options' first entry.
+        game.PressKey(DIK_O);
+        game.PressKey(DIK_DOWN);
+        game.PressKey(DIK_RETURN);
+        ASSERT_TRUE(game.renderer.IsFullscreen());
+        game.app.OnDestroy();
+    }
+    EXPECT_EQ(ReadWindowMode(), "mode=fullscreen\n");
+    EXPECT_EQ(Read().size(), 50u);
+
+    {
+        GameHarness game;
+        ASSERT_TRUE(game.app.InitInstance());
+        EXPECT_TRUE(game.renderer.IsFullscreen());
+        EXPECT_EQ(game.renderer.ToggleCount(), 1);
+        game.PressKey(DIK_O);
+        EXPECT_TRUE(game.renderer.HasText("(fullscreen)"));
+        // Back to a window the way Alt+Enter does it, behind the game's back.
+        game.renderer.ToggleFullscreen();
+        game.Frame();
+        game.app.OnDestroy();
+    }
+    EXPECT_EQ(ReadWindowMode(), "mode=window\n");
+
+    GameHarness game;
+    ASSERT_TRUE(game.app.InitInstance());
+    EXPECT_FALSE(game.renderer.IsFullscreen());
+    EXPECT_EQ(game.renderer.ToggleCount(), 0);
+    game.app.OnDestroy();
+}
+
+TEST_F(GameAppTest, WithoutAChangeNoWindowModeIsWritten)
+{
+    // The mode korvex.cfg starts the renderer in goes on deciding.
+    GameHarness game;
+    ASSERT_TRUE(game.app.InitInstance());
+    game.PressKey(DIK_O);
+    game.PressKey(DIK_DOWN);
+    game.PressKey(DIK_RETURN);
+    game.PressKey(DIK_RETURN);
+    game.app.OnDestroy();
+    EXPECT_EQ(game.renderer.ToggleCount(), 2);
+    EXPECT_FALSE(fs::exists(WindowModePath()));
+}
+
+TEST_F(GameAppTest, ADamagedWindowModeFileStartsAsIfNoneWereThereAndIsMended)
+{
+    for (const char* damaged : {"mode=full", "fullscreen", "", "mode=fullscreen mode=window"})
+    {
+        std::ofstream(WindowModePath()) << damaged;
+        LogCapture log;
+        {
+            GameHarness game;
+            ASSERT_TRUE(game.app.InitInstance());
+            EXPECT_FALSE(game.renderer.IsFullscreen()) << damaged;
+            game.app.OnDestroy();
+        }
+        EXPECT_TRUE(log.Contains("[Warning]" + WindowModePath().string() +
+                                 " holds no window mode (\"mode=window\" or "
+                                 "\"mode=fullscreen\"); the game starts in the mode korvex.cfg "
+                                 "gives, and the file is written anew at exit"))
+            << damaged;
+        EXPECT_EQ(ReadWindowMode(), "mode=window\n") << damaged;
+        EXPECT_EQ(Read().size(), 50u);
+    }
+
+    // One that cannot be opened is left as it is.
+    Clear();
+    fs::create_symlink("display.cfg", WindowModePath());
+    GameHarness game;
+    ASSERT_TRUE(game.app.InitInstance());
+    game.PressKey(DIK_O);
+    game.PressKey(DIK_DOWN);
+    game.PressKey(DIK_RETURN);
+    game.app.OnDestroy();
+    EXPECT_TRUE(fs::is_symlink(WindowModePath()));
 }
 
 TEST_F(GameAppTest, WithoutAnInputDeviceNothingIsPressedAndNoSettingsAreWritten)

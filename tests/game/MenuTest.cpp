@@ -1,9 +1,10 @@
-// The title menu, the options and the game over screen: their keys, what
-// they show, and a press that is reported to one question only.
+// The title menu, the options and the game over screen: their keys, the
+// mouse, what they show, and a press that is reported to one question only.
 
 #include "game/GSGameOver.h"
 #include "game/GSMenu.h"
 #include "game/GSOptions.h"
+#include "game/MenuPointer.h"
 #include "game/StateParams.h"
 #include "tests/game/GameHarness.h"
 
@@ -232,22 +233,33 @@ TEST(Options, AKeyEntryWaitsForTheNextKey)
     game.PressKey(DIK_RETURN);
     ASSERT_TRUE(options->IsWaitingForKey());
     EXPECT_EQ(ColourOf(game, "Left Key: Press Key"), 0xFFFFFFFFu);
+    const DrawnText* prompt = game.renderer.FindText("Press a key...");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->y, 280);
+    EXPECT_EQ(prompt->colour, 0xFFFFFFFFu);
+    EXPECT_TRUE(game.renderer.HasText("Escape cancels"));
 
-    // A refused binding keeps it waiting; the next one is taken.
+    // A refused binding keeps it waiting and is named; the next one is taken.
     game.input.Refuse(ScriptedInput::BindingBase + DIK_Z);
     game.PressKey(DIK_Z);
     EXPECT_TRUE(options->IsWaitingForKey());
+    EXPECT_TRUE(game.renderer.HasText("Press a key..."));
+    EXPECT_TRUE(game.renderer.HasText("Key 44 cannot be chosen"));
     game.PressKey(DIK_A);
     EXPECT_FALSE(options->IsWaitingForKey());
     EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + DIK_A);
     EXPECT_EQ(game.input.Confirmed(), std::vector<int>{ScriptedInput::BindingBase + DIK_A});
     EXPECT_TRUE(game.renderer.HasText("Left Key: Key 30"));
+    EXPECT_FALSE(game.renderer.HasText("Press a key..."));
+    EXPECT_EQ(game.renderer.FindText("Left Key set to Key 30")->y, 280);
 
     // The action key's entry has its own words while waiting.
     SelectOption(game, GSOptions::EntryActionKey - GSOptions::EntryLeftKey - 1);
     ASSERT_EQ(options->GetSelection(), GSOptions::EntryActionKey);
     game.PressKey(DIK_SPACE);
     EXPECT_TRUE(game.renderer.HasText("Action: Press Key"));
+    EXPECT_FALSE(game.renderer.HasText("Key 44 cannot be chosen"));
+    EXPECT_FALSE(game.renderer.HasText("Left Key set to Key 30"));
 
     // Escape ends the wait and keeps the screen; a second Escape leaves it.
     game.PressKey(DIK_ESCAPE);
@@ -275,6 +287,9 @@ TEST(Options, AKeyAnotherActionHasSwapsTheTwoBindings)
     EXPECT_TRUE(game.renderer.HasText("Right Key: Left"));
     EXPECT_TRUE(game.renderer.HasText("Jump Key: Up"));
     EXPECT_TRUE(game.renderer.HasText("Action Key: Ctrl"));
+    // Both changes are told below the entries.
+    EXPECT_EQ(game.renderer.FindText("Right Key set to Left")->y, 280);
+    EXPECT_EQ(game.renderer.FindText("Left Key set to Right")->y, 300);
 }
 
 TEST(Options, UpNeverStartsARebind)
@@ -289,6 +304,30 @@ TEST(Options, UpNeverStartsARebind)
         EXPECT_EQ(options->GetSelection(), expected);
         EXPECT_FALSE(options->IsWaitingForKey()) << expected;
     }
+}
+
+TEST(Options, TheWindowModeTheGameIsInStandsBesideItsEntry)
+{
+    GameHarness game;
+    ShowOptions(game);
+    game.Frame();
+    // Right of the entry's 26 characters, 8 pixels each, centred on 320.
+    const DrawnText* mode = game.renderer.FindText("(windowed)");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->x, 320 + 104 + 12);
+    EXPECT_EQ(mode->y, 50);
+    EXPECT_EQ(mode->align, 'L');
+    EXPECT_EQ(mode->colour, 0xFF808080u);
+
+    SelectOption(game, GSOptions::EntryWindowMode);
+    game.PressKey(DIK_RETURN);
+    EXPECT_FALSE(game.renderer.HasText("(windowed)"));
+    EXPECT_EQ(ColourOf(game, "(fullscreen)"), 0xFFFFFFFFu);
+    EXPECT_EQ(game.renderer.FindText("Toggle windowed/fullscreen")->x, 320);
+    // However the mode changed (Alt+Enter), the options show it as it is.
+    game.renderer.ToggleFullscreen();
+    game.Frame();
+    EXPECT_TRUE(game.renderer.HasText("(windowed)"));
 }
 
 TEST(Options, WindowModeTogglesByChoosingAndBySideways)
@@ -339,9 +378,35 @@ TEST(GameOver, TheHeartBreaksAfterThreeSecondsAndFallsApartAfterFour)
     }
 }
 
+TEST(GameOver, TellsTheHeartsNeededAndMadeAndTheKeyToGoOn)
+{
+    GameHarness game;
+    game.UseDefaultBindings();
+    CAppState* over = MakeState("GSGameOver");
+    SetIntParam(*over, "Goal", 6);
+    SetIntParam(*over, "Achieved", 2);
+    game.Start(over);
+    game.Frame();
+    const DrawnText* reason = game.renderer.FindText("Needed 6, made 2");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->y, 335);
+    EXPECT_EQ(reason->x, 320);
+    EXPECT_GT(reason->y, game.renderer.FindText("GAME OVER")->y);
+    const DrawnText* prompt = game.renderer.FindText("Press Ctrl to continue");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->y, 380);
+
+    // Shown from the menu's G, there is no day to tell of.
+    game.app.ChangeState(MakeState("GSGameOver"));
+    game.Frame();
+    for (const DrawnText& text : game.renderer.Texts())
+        EXPECT_EQ(text.text.find("Needed"), std::string::npos) << text.text;
+    EXPECT_TRUE(game.renderer.HasText("Press Ctrl to continue"));
+}
+
 TEST(GameOver, AnyOfItsKeysReturnsToTheMenuAtOnce)
 {
-    for (int key : {DIK_ESCAPE, DIK_UP, DIK_LCONTROL})
+    for (int key : {DIK_ESCAPE, DIK_UP, DIK_LCONTROL, DIK_RETURN, DIK_SPACE})
     {
         GameHarness game;
         game.UseDefaultBindings();
@@ -351,4 +416,160 @@ TEST(GameOver, AnyOfItsKeysReturnsToTheMenuAtOnce)
         game.PressKey(key);
         EXPECT_EQ(game.TopName(), "GSMenu") << key;
     }
+}
+
+TEST(MenuMouse, EntryBoxesAreTheTextsWidthAndOneRowHigh)
+{
+    // "Play Game" at y 390 and "Options" at 420: 72 and 56 pixels wide
+    // around x 320, with 12 more either side; rows of 30 from 7 above the text.
+    const std::vector<MenuLine> lines = {{390, "Play Game"}, {420, "Options"}};
+    const struct
+    {
+        int x;
+        int y;
+        int line;
+    } cases[] = {
+        {320, 398, 0},  {272, 383, 0},  {367, 412, 0},   {271, 398, -1},
+        {368, 398, -1}, {320, 382, -1}, {320, 413, 1},   {279, 420, -1},
+        {280, 420, 1},  {320, 443, -1}, {-320, 398, -1},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(MenuLineAt(lines, {test.x, test.y}), test.line) << test.x << "," << test.y;
+}
+
+TEST(MenuMouse, PointingSelectsAnEntry)
+{
+    GameHarness game;
+    GSMenu* menu = ShowMenu(game);
+    // The first message only tells where the pointer is.
+    game.input.MoveMouse(320, 425);
+    game.Frame();
+    EXPECT_EQ(menu->GetSelection(), GSMenu::EntryPlay);
+    const struct
+    {
+        int x;
+        int y;
+        int selection;
+    } moves[] = {
+        {322, 426, GSMenu::EntryOptions}, // onto "Options"
+        {100, 455, GSMenu::EntryOptions}, // beside "Quit": nothing
+        {320, 200, GSMenu::EntryOptions}, // over the explanation: nothing
+        {330, 455, GSMenu::EntryQuit},
+    };
+    for (const auto& move : moves)
+    {
+        game.input.MoveMouse(move.x, move.y);
+        game.Frame();
+        EXPECT_EQ(menu->GetSelection(), move.selection) << move.x << "," << move.y;
+    }
+    EXPECT_EQ(ColourOf(game, "Quit"), 0xFFFFFFFFu);
+    // A pointer at rest leaves the keys their say.
+    game.PressKey(DIK_UP);
+    EXPECT_EQ(menu->GetSelection(), GSMenu::EntryOptions);
+    EXPECT_FALSE(game.app.IsShutdownRequested());
+}
+
+TEST(MenuMouse, AClickChoosesTheEntryUnderIt)
+{
+    const struct
+    {
+        int x;
+        int y;
+        const char* state; // empty: the game quits
+    } clicks[] = {{320, 395, "GSGame"}, {300, 421, "GSOptions"}, {320, 450, ""}};
+    for (const auto& click : clicks)
+    {
+        GameHarness game;
+        ShowMenu(game);
+        game.input.Click(click.x, click.y);
+        game.Frame();
+        const bool quits = *click.state == '\0';
+        EXPECT_EQ(game.app.IsShutdownRequested(), quits) << click.y;
+        if (!quits)
+        {
+            EXPECT_EQ(game.TopName(), click.state) << click.y;
+        }
+    }
+
+    // A click beside every entry chooses nothing.
+    GameHarness beside;
+    ShowMenu(beside);
+    beside.input.Click(600, 420);
+    beside.Frames(2);
+    EXPECT_EQ(beside.TopName(), "GSMenu");
+    EXPECT_FALSE(beside.app.IsShutdownRequested());
+}
+
+TEST(MenuMouse, OnlyTheScreenShownListensToTheMouse)
+{
+    GameHarness game;
+    ShowMenu(game);
+    EXPECT_EQ(game.input.Receivers().size(), 1u);
+    game.input.Click(320, 421);
+    game.Frame();
+    ASSERT_EQ(game.TopName(), "GSOptions");
+    EXPECT_EQ(game.input.Receivers().size(), 1u);
+    game.PressKey(DIK_ESCAPE);
+    ASSERT_EQ(game.TopName(), "GSMenu");
+    EXPECT_EQ(game.input.Receivers().size(), 1u);
+    game.PressKey(DIK_P);
+    ASSERT_EQ(game.TopName(), "GSGame");
+    EXPECT_TRUE(game.input.Receivers().empty());
+}
+
+TEST(MenuMouse, OptionsPointClickAndTurnVolumesWithTheWheel)
+{
+    GameHarness game;
+    GSOptions* options = ShowOptions(game);
+    game.sound.SetVolume(50, 1);
+    game.input.MoveMouse(0, 0);
+    game.Frame();
+
+    game.input.MoveMouse(320, 85);
+    game.Frame();
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntrySoundVolume);
+
+    // The wheel over a volume selects and turns it, a notch a step.
+    game.input.TurnWheel(320, 112, 2);
+    game.Frame();
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntryMusicVolume);
+    EXPECT_EQ(game.app.Settings().GetMusicVolume(), 100);
+    game.input.TurnWheel(320, 112, -3);
+    game.Frame();
+    game.input.TurnWheel(320, 80, -1);
+    game.Frame();
+    EXPECT_EQ(game.app.Settings().GetMusicVolume(), 70);
+    EXPECT_EQ(game.music.Volume(), 70);
+    EXPECT_EQ(game.sound.GetVolume(1), 40);
+    // Over any other entry it does nothing.
+    game.input.TurnWheel(320, 52, 1);
+    game.input.TurnWheel(320, 140, -1);
+    game.Frame();
+    EXPECT_EQ(game.renderer.ToggleCount(), 0);
+    EXPECT_FALSE(options->IsWaitingForKey());
+
+    // A click on the window entry toggles the mode.
+    game.input.Click(320, 55);
+    game.Frame();
+    EXPECT_EQ(game.renderer.ToggleCount(), 1);
+
+    // A click on a key entry waits for its key. Clicks while it waits are
+    // that wait's business and are not chosen afterwards.
+    game.input.Click(320, 145);
+    game.Frame();
+    ASSERT_TRUE(options->IsWaitingForKey());
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntryLeftKey);
+    game.input.MoveMouse(320, 175);
+    game.input.Click(320, 175);
+    game.input.Tap(DIK_A);
+    game.Frame();
+    EXPECT_FALSE(options->IsWaitingForKey());
+    EXPECT_EQ(game.Binding(BIND_LEFT), ScriptedInput::BindingBase + DIK_A);
+    game.Frames(2);
+    EXPECT_FALSE(options->IsWaitingForKey());
+    EXPECT_EQ(options->GetSelection(), GSOptions::EntryLeftKey);
+
+    game.input.Click(320, 412);
+    game.Frame();
+    EXPECT_EQ(game.TopName(), "GSMenu");
 }

@@ -132,14 +132,18 @@ TEST(PlayState, AMetQuotaLeadsToTheResultsAndAMissedOneToGameOver)
         game.Frame();
         EXPECT_EQ(game.TopName(), test.next) << test.hearts;
         EXPECT_EQ(game.StackSize(), 1u);
+        // Either end screen is told the day's quota and hearts.
+        CAppState& next = *game.Top();
+        EXPECT_EQ(next.GetParam("Level"), "0");
+        EXPECT_EQ(next.GetParam("Goal"), "3");
+        EXPECT_EQ(next.GetParam("Achieved"), std::to_string(test.hearts));
         if (std::string(test.next) != "GSDone")
+        {
+            EXPECT_TRUE(game.renderer.HasText("Needed 3, made " + std::to_string(test.hearts)));
             continue;
-        CAppState& done = *game.Top();
-        EXPECT_EQ(done.GetParam("Level"), "0");
-        EXPECT_EQ(done.GetParam("Goal"), "3");
-        EXPECT_EQ(done.GetParam("Achieved"), std::to_string(test.hearts));
+        }
         // The money of earlier days, and the day's wage added by the results.
-        EXPECT_EQ(done.GetParam("Money"), "570");
+        EXPECT_EQ(next.GetParam("Money"), "570");
     }
 }
 

@@ -17,6 +17,7 @@ bool RecordingRenderer::BeginFrame()
 bool RecordingRenderer::ToggleFullscreen()
 {
     ++m_toggles;
+    m_fullscreen = !m_fullscreen;
     return true;
 }
 

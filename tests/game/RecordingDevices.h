@@ -45,7 +45,9 @@ public:
 
     // Starts a new frame's record.
     bool BeginFrame() override;
+    // Flips the mode that IsFullscreen reports.
     bool ToggleFullscreen() override;
+    bool IsFullscreen() override { return m_fullscreen; }
     void DrawTextLeft(int font, int x, int y, const std::string& text, std::uint32_t c) override;
     void DrawTextCentered(int font, int x, int y, const std::string& text,
                           std::uint32_t c) override;
@@ -81,6 +83,7 @@ private:
     std::vector<FilledRect> m_rects;
     std::vector<std::string> m_calls;
     int m_toggles = 0;
+    bool m_fullscreen = false;
 };
 
 class RecordingSound : public ISoundDevice

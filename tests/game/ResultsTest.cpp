@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace
 {
 // Binary fractions of a second, so that half seconds add up exactly.
@@ -85,7 +88,7 @@ TEST(Results, HeartsAreCountedIntoMoneyEveryHalfSecond)
 
 TEST(Results, AKeyCountsTheRestAndStartsTheNextDay)
 {
-    for (int key : {DIK_LCONTROL, DIK_ESCAPE})
+    for (int key : {DIK_LCONTROL, DIK_ESCAPE, DIK_RETURN, DIK_SPACE, DIK_NUMPADENTER})
     {
         GameHarness game;
         ShowResults(game, 0, 3, 3, 0);
@@ -97,6 +100,70 @@ TEST(Results, AKeyCountsTheRestAndStartsTheNextDay)
         EXPECT_EQ(game.Top()->GetParam("Money"), "530");
         EXPECT_TRUE(game.Top()->GetParam("Achieved").empty());
     }
+}
+
+TEST(Results, ReturnAndSpaceStartTheEndingAndLeaveIt)
+{
+    GameHarness game;
+    GSDone* done = ShowResults(game, 4, 5, 5, 2000);
+    game.PressKey(DIK_RETURN);
+    EXPECT_TRUE(done->IsEndingStarted());
+    game.PressKey(DIK_SPACE);
+    EXPECT_EQ(game.TopName(), "GSMenu");
+}
+
+TEST(Results, OnceTheCountIsDoneALineNamesTheActionKey)
+{
+    const struct
+    {
+        int actionKey;
+        const char* prompt;
+    } cases[] = {{DIK_LCONTROL, "Press Ctrl to continue"}, {DIK_A, "Press Key 30 to continue"}};
+    for (const auto& test : cases)
+    {
+        GameHarness game;
+        ShowResults(game, 0, 3, 2, 0);
+        game.app.Settings().SetBinding(BIND_ACTION, ScriptedInput::BindingBase + test.actionKey);
+        game.Frame(Eighth);
+        EXPECT_FALSE(game.renderer.HasText(test.prompt));
+        // The second heart is counted after a second.
+        game.Frame(Eighth * 6);
+        EXPECT_FALSE(game.renderer.HasText(test.prompt));
+        game.Frame(Eighth);
+        const DrawnText* prompt = game.renderer.FindText(test.prompt);
+        ASSERT_NE(prompt, nullptr) << test.prompt;
+        EXPECT_EQ(prompt->x, 320);
+        EXPECT_EQ(prompt->y, 330);
+        EXPECT_EQ(prompt->align, 'C');
+        // The results above it stay where they are.
+        EXPECT_EQ(game.renderer.FindText("You earned 520 Euro")->y, 280);
+    }
+}
+
+TEST(Results, TheEndingDrawsWellDoneOverItsHeartsAndAsksForAKeyAtItsEnd)
+{
+    GameHarness game;
+    ShowResults(game, 4, 5, 0, 2000);
+    game.PressKey(DIK_LCONTROL);
+    // The walk with the stack, the hand-over, the heart rising through the
+    // words, and the heart gone from sight.
+    int heartsSeen = 0;
+    bool promptSeen = false;
+    for (int frame = 0; frame < 13 * 8; ++frame)
+    {
+        game.Frame(Eighth);
+        const auto& calls = game.renderer.Calls();
+        auto words = std::find(calls.begin(), calls.end(), "text C 320,180 WELL DONE");
+        ASSERT_NE(words, calls.end()) << frame;
+        for (auto call = words; call != calls.end(); ++call)
+            EXPECT_EQ(call->rfind("section Heart.", 0), std::string::npos) << frame << *call;
+        heartsSeen += static_cast<int>(game.renderer.SectionsStarting("Heart.").size());
+        const bool gone = game.TopAs<GSDone>()->HeartY() <= -64.0f;
+        EXPECT_EQ(game.renderer.HasText("Press Ctrl to continue"), gone) << frame;
+        promptSeen = promptSeen || gone;
+    }
+    EXPECT_GT(heartsSeen, 0);
+    EXPECT_TRUE(promptSeen);
 }
 
 TEST(Results, StartingStopsARepairSound)

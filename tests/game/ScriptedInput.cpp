@@ -2,6 +2,40 @@
 
 #include "platform/KeyCodes.h"
 
+#include <cstdint>
+
+namespace
+{
+AppMessage MouseMessage(int type, int x, int y, int buttons)
+{
+    AppMessage message;
+    message.type = type;
+    message.param1 = static_cast<int>((static_cast<std::uint32_t>(x & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(y & 0xFFFF));
+    message.param2 = buttons;
+    return message;
+}
+} // namespace
+
+void ScriptedInput::MoveMouse(int x, int y, int buttons)
+{
+    m_mouse.push_back(MouseMessage(INPUT_MOUSE, x, y, buttons));
+}
+
+void ScriptedInput::Click(int x, int y)
+{
+    MoveMouse(x, y, 1);
+    MoveMouse(x, y, 0);
+}
+
+void ScriptedInput::TurnWheel(int x, int y, int notches)
+{
+    for (; notches > 0; --notches)
+        m_mouse.push_back(MouseMessage(INPUT_WHEEL_UP, x, y, 0));
+    for (; notches < 0; ++notches)
+        m_mouse.push_back(MouseMessage(INPUT_WHEEL_DOWN, x, y, 0));
+}
+
 void ScriptedInput::InputUpdate(float)
 {
     m_pressed.clear();
@@ -12,6 +46,10 @@ void ScriptedInput::InputUpdate(float)
     for (int key : m_tapped)
         m_nextDown.erase(key);
     m_tapped.clear();
+    std::vector<AppMessage> mouse;
+    mouse.swap(m_mouse);
+    for (const AppMessage& message : mouse)
+        Dispatch(message);
 }
 
 bool ScriptedInput::WasKeyPressed(int scanCode)

@@ -6,7 +6,8 @@
 // frame passes without anyone asking. Holding a key is not a new press.
 //
 // A binding is the scan code plus BindingBase, so that a game mixing up
-// keys and bindings fails the tests.
+// keys and bindings fails the tests. The mouse is heard as the real device
+// hands it on: as messages to the receivers, in the next InputUpdate.
 
 #include "framework/devices/InputDevice.h"
 
@@ -33,6 +34,13 @@ public:
     // Bindings that AcceptBinding turns down.
     void Refuse(int binding) { m_refused.insert(binding); }
 
+    // The pointer moved to (x, y), with the buttons held (bit 0 the left).
+    void MoveMouse(int x, int y, int buttons = 0);
+    // The left button pressed and let go at (x, y), within one frame.
+    void Click(int x, int y);
+    // The wheel turned at (x, y): notches away from the player positive.
+    void TurnWheel(int x, int y, int notches);
+
     bool IsDown(int scanCode) const { return m_down.count(scanCode) != 0; }
     const std::vector<int>& Confirmed() const { return m_confirmed; }
 
@@ -58,4 +66,6 @@ private:
     std::set<int> m_pressed;
     std::set<int> m_refused;
     std::vector<int> m_confirmed;
+    // Mouse messages for the next InputUpdate.
+    std::vector<AppMessage> m_mouse;
 };

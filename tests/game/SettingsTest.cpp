@@ -1,5 +1,6 @@
 // The player's settings record and "settings.dat": the exact bytes, what a
-// damaged file leaves, and how the file is read and replaced on disk.
+// damaged file leaves, and how the file is read and replaced on disk; and
+// "display.cfg", the window mode beside it.
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/MemoryStream.h"
@@ -250,4 +251,64 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(log.Lines().empty());
 
     EXPECT_FALSE(WriteSettingsFile((m_folder / "missing" / "settings.dat").string(), settings));
+}
+
+TEST_F(SettingsFileTest, TheWindowModeFileHoldsOneLineAndAnythingElseIsDamaged)
+{
+    auto text = [](const std::string& content) { return Bytes(content.begin(), content.end()); };
+    const struct
+    {
+        Bytes file;
+        WindowModeFileState state;
+    } cases[] = {
+        {text("mode=window\n"), WindowModeFileState::Window},
+        {text("mode=fullscreen\n"), WindowModeFileState::Fullscreen},
+        // As an editor may leave it.
+        {text("mode=fullscreen"), WindowModeFileState::Fullscreen},
+        {text("mode=window \r\n\n"), WindowModeFileState::Window},
+        {text(""), WindowModeFileState::Damaged},
+        {text("\n"), WindowModeFileState::Damaged},
+        {text("mode=Window\n"), WindowModeFileState::Damaged},
+        {text(" mode=window\n"), WindowModeFileState::Damaged},
+        {text("mode=window\nmode=fullscreen\n"), WindowModeFileState::Damaged},
+        {Chunk({4, 0, 1203}), WindowModeFileState::Damaged},
+        {text(std::string("mode=window\0", 12)), WindowModeFileState::Damaged},
+        // A long file is not read past its start, and is not ours.
+        {text("mode=window" + std::string(100000, ' ')), WindowModeFileState::Damaged},
+    };
+    const fs::path file = m_folder / "display.cfg";
+    for (const auto& test : cases)
+    {
+        WriteFile(file, test.file);
+        LogCapture log;
+        EXPECT_EQ(ReadWindowModeFile(file.string()), test.state) << test.file.size();
+        EXPECT_EQ(log.Lines().empty(), test.state != WindowModeFileState::Damaged)
+            << test.file.size();
+    }
+    fs::remove(file);
+    EXPECT_EQ(ReadWindowModeFile(file.string()), WindowModeFileState::Missing);
+    fs::create_symlink("display.cfg", file);
+    EXPECT_EQ(ReadWindowModeFile(file.string()), WindowModeFileState::Unreadable);
+}
+
+TEST_F(SettingsFileTest, TheWindowModeIsWrittenAsItsLineAndReadBack)
+{
+    const fs::path file = m_folder / "display.cfg";
+    WriteFile(file, Bytes(300, 0xAB));
+    for (bool fullscreen : {true, false})
+    {
+        ASSERT_TRUE(WriteWindowModeFile(file.string(), fullscreen));
+        const Bytes line = ReadFile(file);
+        EXPECT_EQ(std::string(line.begin(), line.end()),
+                  fullscreen ? "mode=fullscreen\n" : "mode=window\n");
+        EXPECT_EQ(ReadWindowModeFile(file.string()),
+                  fullscreen ? WindowModeFileState::Fullscreen : WindowModeFileState::Window);
+    }
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+    LogCapture log;
+    EXPECT_FALSE(WriteWindowModeFile((m_folder / "missing" / "display.cfg").string(), true));
+    EXPECT_TRUE(log.Contains("[Warning]The window mode could not be saved: " +
+                             (m_folder / "missing" / "display.cfg.new").string() +
+                             " cannot be created"));
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -500,6 +501,63 @@ TEST(ConvertInto, RectangleAndPitches)
     EXPECT_EQ(copy.GetData()[6], 32 + 2);
 }
 
+// Random pixels with the magenta key planted at the given columns of row 1,
+// so that keyed rules meet it in a wide block and in a row's rest.
+void FillWithKeys(ImageData& src, std::mt19937& random, std::initializer_list<int> keyColumns)
+{
+    for (int i = 0; i < src.GetDataSize(); ++i)
+        src.GetData()[i] = static_cast<std::uint8_t>(random());
+    SetTestColours(src);
+    const ImageFormat from = src.GetFormat();
+    for (int x : keyColumns)
+    {
+        if (x >= src.GetWidth() || src.GetHeight() < 2)
+            continue;
+        if (BytesPerPixelOf(from) >= 3)
+            std::memcpy(src.GetPixelAddress(x, 1), "\xFF\x00\xFF", 3);
+        else if (from == IF_X1R5G5B5 || from == IF_A1R5G5B5)
+            std::memcpy(src.GetPixelAddress(x, 1), "\x1F\x7C", 2);
+        else if (from == IF_R5G6B5)
+            std::memcpy(src.GetPixelAddress(x, 1), "\x1F\xF8", 2);
+    }
+}
+
+// The whole of src converted at once into a target with padding behind each
+// row gives what each pixel gives converted alone (a row of one pixel, which
+// no vector loop takes), and the padding stays untouched. False when the pair
+// has no loop.
+bool ExpectMatchesPixelByPixel(const ImageData& src, ImageFormat to, bool useKey)
+{
+    const int width = src.GetWidth(), height = src.GetHeight();
+    ImageData whole;
+    EXPECT_TRUE(whole.CreateData(width, height, to, LineSizeOf(to, width) + 3));
+    std::memset(whole.GetData(), Unwritten, whole.GetDataSize());
+    if (!src.ConvertInto(&whole, useKey, Magenta))
+        return false;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            ImageData one;
+            EXPECT_TRUE(one.CreateData(1, 1, to));
+            std::memset(one.GetData(), Unwritten, one.GetDataSize());
+            EXPECT_TRUE(src.ConvertInto(&one, useKey, Magenta, x, y, 1, 1));
+            const std::uint8_t* p = whole.GetPixelAddress(x, y);
+            if (std::memcmp(p, one.GetData(), one.GetLineSize()) != 0)
+            {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": "
+                              << testing::PrintToString(Bytes(p, p + one.GetLineSize()))
+                              << " converted whole, alone "
+                              << testing::PrintToString(
+                                     Bytes(one.GetData(), one.GetData() + one.GetLineSize()));
+                return true;
+            }
+        }
+        EXPECT_EQ(whole.GetRow(y)[whole.GetLineSize()], Unwritten) << "padding of row " << y;
+    }
+    return true;
+}
+
 // Every loop over whole images of odd widths and padded pitches gives what the
 // same loop gives pixel by pixel, so row ends and pitches are handled right.
 // 77 pixels reach the loops that take 16 and 32 pixels at a time and their tails.
@@ -514,45 +572,51 @@ TEST(ConvertInto, WholeImagesMatchPixelByPixel)
     {
         ImageData src;
         ASSERT_TRUE(src.CreateData(width, height, from, LineSizeOf(from, width) + 5));
-        for (int i = 0; i < src.GetDataSize(); ++i)
-            src.GetData()[i] = static_cast<std::uint8_t>(random());
-        SetTestColours(src);
-        // Plant the key so that keyed rules meet it, in a wide block and in a tail.
-        for (int x : {3, 70})
-        {
-            if (BytesPerPixelOf(from) >= 3)
-                std::memcpy(src.GetPixelAddress(x, 1), "\xFF\x00\xFF", 3);
-            else if (from == IF_X1R5G5B5 || from == IF_A1R5G5B5)
-                std::memcpy(src.GetPixelAddress(x, 1), "\x1F\x7C", 2);
-            else if (from == IF_R5G6B5)
-                std::memcpy(src.GetPixelAddress(x, 1), "\x1F\xF8", 2);
-        }
+        FillWithKeys(src, random, {3, 70});
         for (ImageFormat to : formats)
             for (bool useKey : {false, true})
             {
                 SCOPED_TRACE(testing::Message() << from << " to " << to << " key " << useKey);
-                ImageData whole;
-                ASSERT_TRUE(whole.CreateData(width, height, to, LineSizeOf(to, width) + 3));
-                std::memset(whole.GetData(), Unwritten, whole.GetDataSize());
-                if (!src.ConvertInto(&whole, useKey, Magenta))
-                    continue;
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x)
-                    {
-                        ImageData one;
-                        ASSERT_TRUE(one.CreateData(1, 1, to));
-                        std::memset(one.GetData(), Unwritten, one.GetDataSize());
-                        ASSERT_TRUE(src.ConvertInto(&one, useKey, Magenta, x, y, 1, 1));
-                        const std::uint8_t* p = whole.GetPixelAddress(x, y);
-                        ASSERT_EQ(Bytes(p, p + one.GetLineSize()),
-                                  Bytes(one.GetData(), one.GetData() + one.GetLineSize()))
-                            << "pixel " << x << "," << y;
-                    }
-                // The padding behind each row stays untouched.
-                for (int y = 0; y < height; ++y)
-                    ASSERT_EQ(whole.GetRow(y)[whole.GetLineSize()], Unwritten);
+                ExpectMatchesPixelByPixel(src, to, useKey);
             }
     }
+}
+
+// The vector loops take blocks of 4 to 32 pixels and must stop in time for
+// the rest of each row: every width from 1 to 70, from a source without
+// padding (a read past the last row's end leaves the block, which the
+// sanitizer build reports) into a target with some (a write past a row's end
+// changes it).
+TEST(ConvertInto, EveryWidthMatchesPixelByPixel)
+{
+    struct Pair
+    {
+        ImageFormat from;
+        ImageFormat to;
+        bool useKey;
+    };
+    // The pairs with loops of their own at some level (ImageConvertWide.h).
+    const Pair pairs[] = {
+        {IF_P8, IF_A1R5G5B5, true},      {IF_P8, IF_R5G6B5, false},
+        {IF_P8, IF_R8G8B8, false},       {IF_P8, IF_X8R8G8B8, false},
+        {IF_P8, IF_A8R8G8B8, false},     {IF_X1R5G5B5, IF_R8G8B8, false},
+        {IF_R8G8B8, IF_X8R8G8B8, false}, {IF_R8G8B8, IF_A8R8G8B8, false},
+        {IF_R8G8B8, IF_A8R8G8B8, true},  {IF_X8R8G8B8, IF_R8G8B8, false},
+        {IF_A8R8G8B8, IF_R8G8B8, false},
+    };
+    std::mt19937 random(11);
+    for (const Pair& pair : pairs)
+        for (int width = 1; width <= 70; ++width)
+        {
+            SCOPED_TRACE(testing::Message() << pair.from << " to " << pair.to << " key "
+                                            << pair.useKey << " width " << width);
+            ImageData src;
+            ASSERT_TRUE(src.CreateData(width, 2, pair.from));
+            FillWithKeys(src, random, {0, width - 1, width / 2});
+            ASSERT_TRUE(ExpectMatchesPixelByPixel(src, pair.to, pair.useKey));
+            if (HasFailure())
+                return;
+        }
 }
 
 TEST(ConvertInto, Failures)
