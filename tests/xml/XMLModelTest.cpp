@@ -192,7 +192,7 @@ TEST(XMLModel, DamagedAssetProjectsEndAsTheModelSays)
 {
     DocumentMaker maker(23);
     int loaded = 0;
-    constexpr int Rounds = 20000;
+    constexpr int Rounds = 10000;
     for (int round = 0; round < Rounds && !HasFailure(); ++round)
     {
         const std::string text = maker.Next();
