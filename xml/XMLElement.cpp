@@ -63,7 +63,8 @@ private:
 
     void Grow()
     {
-        m_slabs.push_back(std::make_unique<Block[]>(BlocksPerSlab));
+        // Not cleared: every block is written before it is used.
+        m_slabs.push_back(std::unique_ptr<Block[]>(new Block[BlocksPerSlab]));
         Block* slab = m_slabs.back().get();
         for (std::size_t i = 0; i < BlocksPerSlab; ++i)
         {
