@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr float RepairSeconds = 2.0f;
-
 // The element at a random position of the ascending candidates.
 int PickRandom(const std::vector<int>& candidates)
 {
@@ -85,8 +83,11 @@ void GSGame::UpdateRepairProgress(float dt)
         return;
     if (m_machineUnderRepair != NoObject)
         RestoreMachine(m_objects[static_cast<std::size_t>(m_machineUnderRepair)]);
+    m_flashedMachine = m_machineUnderRepair;
+    m_repairFlash = RepairFlashSeconds;
     m_machineUnderRepair = NoObject;
     m_host->StopSound("Repair");
+    m_host->PlaySound("Repaired");
 }
 
 void GSGame::RestoreMachine(CGameObject& machine)

@@ -1,25 +1,12 @@
 #include "game/GSGame.h"
 
-#include "foundation/TextFormat.h"
-#include "framework/devices/RenderDevice.h"
-#include "game/Drawing.h"
 #include "game/GameApp.h"
 #include "game/StateParams.h"
 #include "game/StepTowards.h"
 
 #include "platform/KeyCodes.h"
 
-namespace
-{
-constexpr float BackScaleX = 2.5078125f;
-constexpr float BackScaleY = 1.8828125f;
-constexpr std::uint32_t BackTint = 0xFF404080;
-
-std::string Format(const char* pattern, int value)
-{
-    return (CTextFormat(pattern) % static_cast<std::int32_t>(value)).Str();
-}
-} // namespace
+#include <algorithm>
 
 CAppState* GSGame::Clone() const
 {
@@ -30,11 +17,13 @@ void GSGame::Init()
 {
     BuildFloor();
     StartDay();
+    m_hadFocus = GameApp().IsActive();
 }
 
 void GSGame::Exit()
 {
-    if (m_machineUnderRepair != NoObject)
+    // A paused repair has stopped its sound already.
+    if (m_machineUnderRepair != NoObject && !m_paused)
         m_host->StopSound("Repair");
 }
 
@@ -81,6 +70,7 @@ void GSGame::StartDay()
     player.jumping = false;
     player.x = PlayerStartX;
     player.y = PlayerStartY;
+    m_playerBeforeStep = {player.x, player.y};
 }
 
 void GSGame::UpdateFrame(float dt)
@@ -89,6 +79,8 @@ void GSGame::UpdateFrame(float dt)
     // well, its outcome is asked for after the menu and wins.
     if (GameApp().WasKeyPressed(DIK_ESCAPE))
         RequestStateChange("GSMenu");
+    if (UpdatePause())
+        return;
     m_elapsed += dt;
     UpdateBreakdownSchedule(dt, GetIntParam(*this, "Level"));
     if (StepTowards(m_shiftTimeLeft, 0.0f, -dt))
@@ -103,14 +95,49 @@ void GSGame::UpdateFrame(float dt)
         StartRepairOnAction();
     }
     UpdateParts(dt);
+    StepObjects(dt);
+    FollowPlayer();
+    m_repairFlash = std::max(0.0f, m_repairFlash - dt);
+}
+
+void GSGame::StepObjects(float dt)
+{
     m_stepAccumulator += dt;
     while (m_stepAccumulator >= ObjectStep)
     {
+        m_playerBeforeStep = {Player().x, Player().y};
         for (CGameObject& object : m_objects)
             StepObject(object, *this, m_objects, m_parts, ObjectStep);
         m_stepAccumulator -= ObjectStep;
     }
-    FollowPlayer();
+}
+
+bool GSGame::UpdatePause()
+{
+    // The frame in which the window loses the focus is the last before the
+    // main loop sleeps; the day is found paused on coming back.
+    bool focus = GameApp().IsActive();
+    bool lostFocus = m_hadFocus && !focus;
+    m_hadFocus = focus;
+    bool pauseKey = GameApp().WasKeyPressed(DIK_P);
+    if (!lostFocus && !pauseKey)
+        return m_paused;
+    SetPaused(lostFocus || !m_paused);
+    return true;
+}
+
+void GSGame::SetPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    // The repair waits with the day, and so does its sound.
+    if (m_machineUnderRepair == NoObject)
+        return;
+    if (paused)
+        m_host->StopSound("Repair");
+    else
+        m_host->LoopSound("Repair");
 }
 
 void GSGame::EndDay()
@@ -124,34 +151,4 @@ void GSGame::EndDay()
     SetIntParam(*next, "Achieved", m_achieved);
     SetIntParam(*next, "Money", GetIntParam(*this, "Money"));
     RequestStateChange(next);
-}
-
-void GSGame::Render(IRenderDevice* renderer)
-{
-    renderer->DrawSectionScaled(319, 239, GameApp().Section("Back"), 0, BackScaleX, BackScaleY, 0,
-                                BackTint);
-    for (const BeltLayout& belt : Belts)
-        DrawConveyor(*renderer, belt.x, belt.y, belt.length, belt.rightward);
-    for (const CHeartPart& part : m_parts)
-        DrawPart(part, *renderer, m_sx, m_sy);
-    for (const CGameObject& object : m_objects)
-        DrawObject(object, *renderer, m_sx, m_sy);
-    DrawHud(*renderer);
-}
-
-void GSGame::DrawHud(IRenderDevice& renderer)
-{
-    int font = GameFont();
-    renderer.DrawTextLeft(font, 5, 7, Format("Needed %1%", m_needed), TextWhite);
-    renderer.DrawTextRight(font, 632, 7, Format("Done %1%", m_achieved), TextWhite);
-    renderer.DrawTextLeft(font, 5, 462, Format("Money %1%", GetIntParam(*this, "Money")),
-                          TextWhite);
-    renderer.DrawTextRight(font, 632, 462, Format("Day %1%", GetIntParam(*this, "Level") + 1),
-                           TextWhite);
-    int seconds = static_cast<int>(m_shiftTimeLeft);
-    std::string shiftEnd =
-        (CTextFormat("Shift End %01:2%:%02:2%") % static_cast<std::int32_t>(seconds / 60 % 60) %
-         static_cast<std::int32_t>(seconds % 60))
-            .Str();
-    renderer.DrawTextCentered(font, 320, 7, shiftEnd, TextWhite);
 }

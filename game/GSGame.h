@@ -10,9 +10,9 @@
 // earned on earlier days. Each day is a new GSGame.
 //
 // The member functions are spread over files by topic: GSGame.cpp (the
-// day, the frame, the drawing), PartFlow.cpp (parts and belts),
-// Breakdowns.cpp (breakdowns and repair), PlayerControl.cpp (keys, jump,
-// view).
+// day, the frame, the pause), GSGameDrawing.cpp (the drawing),
+// PartFlow.cpp (parts and belts), Breakdowns.cpp (breakdowns and repair),
+// PlayerControl.cpp (keys, jump, view).
 
 #include "framework/AppState.h"
 #include "game/ConveyorPaths.h"
@@ -20,11 +20,21 @@
 #include "game/GameObject.h"
 #include "game/HeartPart.h"
 
+// A position or an offset in pixels.
+struct PixelPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
 class GSGame : public CAppState
 {
 public:
     // The fixed step of the floor objects, apart from the framework's tick.
     static constexpr float ObjectStep = 0.02f;
+    // How long a repair takes, and how long the machine flashes when it is done.
+    static constexpr float RepairSeconds = 2.0f;
+    static constexpr float RepairFlashSeconds = 0.3f;
 
     // The floor makes its sounds and runs its animations through the host,
     // which must outlive the state.
@@ -51,6 +61,10 @@ public:
     {
         return m_objects[static_cast<std::size_t>(m_machines[order])];
     }
+    const CGameObject& Machine(int order) const
+    {
+        return m_objects[static_cast<std::size_t>(m_machines[order])];
+    }
     const ConveyorPaths& Paths() const { return m_paths; }
     IFloorHost& Host() const { return *m_host; }
     PartList& Parts() { return m_parts; }
@@ -60,6 +74,7 @@ public:
     int Achieved() const { return m_achieved; }
     float ShiftTimeLeft() const { return m_shiftTimeLeft; }
     float Elapsed() const { return m_elapsed; }
+    // The view offset after the frame's last object step.
     int ViewX() const { return m_sx; }
     int ViewY() const { return m_sy; }
     float BreakdownClock() const { return m_breakdownClock; }
@@ -67,6 +82,16 @@ public:
     // The object index of the machine being repaired, or NoObject.
     int MachineUnderRepair() const { return m_machineUnderRepair; }
     const HeartRecipe& TargetRecipe() const { return m_target; }
+    bool IsPaused() const { return m_paused; }
+
+    // Where the player is drawn, in floor pixels: between where it stood
+    // before the last object step and where it stands now, by the share of
+    // a step that the frame has run past that step. The objects move 50
+    // times a second while frames follow the display; drawn at their steps
+    // they would stand still in some frames and jump in others.
+    PixelPoint DrawnPlayerPosition() const;
+    // The view offset that keeps the drawn player centred.
+    PixelPoint DrawnViewOffset() const;
 
     // Building the day.
     void BuildFloor();
@@ -78,8 +103,10 @@ public:
     void UpdateParts(float frameSeconds);
     // The sprayer's colour on the part when its spray stop is over.
     void ApplySpray(CHeartPart& part, const PathSegment& segment);
-    // One belt, in world pixels, animated by the state's elapsed time.
-    void DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward);
+    // One belt, in world pixels plus the view offset (sx, sy), animated by
+    // the state's elapsed time.
+    void DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward, int sx,
+                      int sy);
 
     // Breakdowns and repair (Breakdowns.cpp).
     // Every 25 - 1.5 x level seconds, minus up to 1.98 s at random, a
@@ -97,6 +124,7 @@ public:
     void ControlPlayer();
     // The view offset keeps the player centred within the floor's edges.
     void FollowPlayer();
+    static PixelPoint ViewOffsetFor(int playerX, int playerY);
 
 private:
     GSGame(const GSGame& other) = default;
@@ -112,7 +140,22 @@ private:
     int MachineFacingPlayer() const;
     void RestoreMachine(CGameObject& machine);
     void EndDay();
+    // P and the window's focus; true when the frame is no time of the day:
+    // while paused, and in the frames that pause it and that go on.
+    bool UpdatePause();
+    void SetPaused(bool paused);
+    // The fixed steps of every object that the frame's time allows.
+    void StepObjects(float dt);
+
+    // Drawing (GSGameDrawing.cpp).
     void DrawHud(IRenderDevice& renderer);
+    // A bar over the machine under repair that fills as the repair runs,
+    // and the flash of one just done.
+    void DrawRepairProgress(IRenderDevice& renderer, PixelPoint view);
+    // An arrow at the edge of the view towards each broken machine whose
+    // badge is not in view.
+    void DrawBrokenMachineArrows(IRenderDevice& renderer, PixelPoint view);
+    void DrawPauseScreen(IRenderDevice& renderer);
 
     IFloorHost* m_host;
     PartList m_parts;
@@ -131,4 +174,16 @@ private:
     float m_repairTime = 0.0f;
     int m_machineUnderRepair = NoObject;
     float m_breakdownClock = 0.0f;
+
+    // Not the play itself: a paused day changes none of the fields above,
+    // and nothing below changes what they become, so a digest of the play
+    // leaves these out.
+    bool m_paused = false;
+    // The window had the focus in the last frame: losing it pauses.
+    bool m_hadFocus = false;
+    // For the drawing alone: the player where it stood before the last
+    // object step, and the flash over the machine repaired last.
+    PixelPoint m_playerBeforeStep;
+    float m_repairFlash = 0.0f;
+    int m_flashedMachine = NoObject;
 };

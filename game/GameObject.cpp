@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int MachineWidth = 128;
-constexpr int MachineHeight = 80;
 constexpr int PlatformHeight = 5;
 constexpr int FloorWidth = 1024;
 constexpr int FloorHeight = 1280;
@@ -192,8 +190,11 @@ void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host)
 
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy)
 {
-    int x = obj.x + sx;
-    int y = obj.y + sy;
+    DrawObjectAt(obj, renderer, obj.x + sx, obj.y + sy);
+}
+
+void DrawObjectAt(const CGameObject& obj, IRenderDevice& renderer, int x, int y)
+{
     switch (obj.type)
     {
     case OT_PLAYER:
@@ -211,7 +212,7 @@ void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy)
     default:
         DrawNamedSection(renderer, x, y, "Machine.Hull");
         if (obj.broken)
-            DrawNamedSection(renderer, x + 8, y + 8, "Repair.Icon");
+            DrawNamedSection(renderer, x + BadgeOffset, y + BadgeOffset, "Repair.Icon");
         break;
     }
 }

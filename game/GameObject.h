@@ -98,6 +98,15 @@ enum FloorIndex
     FloorObjectCount = 61,
 };
 
+// Every machine is 128 x 80 pixels from its position on.
+constexpr int MachineWidth = 128;
+constexpr int MachineHeight = 80;
+
+// The repair badge that a broken machine wears over its status lamp, 8
+// pixels in from the machine's top left corner; the picture is 24 x 24.
+constexpr int BadgeOffset = 8;
+constexpr int BadgeSize = 24;
+
 // Where the player starts each day, standing on the first platform.
 constexpr int PlayerStartX = 180;
 constexpr int PlayerStartY = 97;
@@ -131,3 +140,5 @@ void SetAnimation(CGameObject& obj, const std::string& name, IFloorHost& host);
 
 // Draws obj at its position plus the view offset (sx, sy).
 void DrawObject(const CGameObject& obj, IRenderDevice& renderer, int sx, int sy);
+// Draws obj as if it stood at (x, y) on the screen.
+void DrawObjectAt(const CGameObject& obj, IRenderDevice& renderer, int x, int y);

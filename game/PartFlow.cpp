@@ -153,12 +153,13 @@ void GSGame::ApplySpray(CHeartPart& part, const PathSegment& segment)
     m_host->PlaySound("Spray");
 }
 
-void GSGame::DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward)
+void GSGame::DrawConveyor(IRenderDevice& renderer, int x, int y, int length, bool rightward, int sx,
+                          int sy)
 {
     // 1..4, one step every 0.125 s.
     int v = 1 - static_cast<int>(std::fmod(m_elapsed, 0.5f) * -8.0f);
-    int x0 = x + m_sx;
-    int y0 = y + m_sy;
+    int x0 = x + sx;
+    int y0 = y + sy;
     DrawNamedSection(renderer, x0, y0,
                      (CTextFormat("Conveyor.Left.%1%") % (rightward ? v : 5 - v)).Str());
     int middles = (length - 64) / 32;

@@ -61,7 +61,12 @@ void GSGame::ControlPlayer()
 
 void GSGame::FollowPlayer()
 {
-    const CGameObject& player = Player();
-    m_sx = -std::clamp(player.x - 320, 0, 384);
-    m_sy = -std::clamp(player.y - 240, 0, 800);
+    PixelPoint view = ViewOffsetFor(Player().x, Player().y);
+    m_sx = view.x;
+    m_sy = view.y;
+}
+
+PixelPoint GSGame::ViewOffsetFor(int playerX, int playerY)
+{
+    return {-std::clamp(playerX - 320, 0, 384), -std::clamp(playerY - 240, 0, 800)};
 }

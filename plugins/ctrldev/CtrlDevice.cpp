@@ -326,7 +326,7 @@ int CCtrlDevice::GetPressedBinding()
 
 bool CCtrlDevice::AcceptBinding(int binding)
 {
-    if (binding == DIK_ESCAPE || binding == DIK_F3 || binding == DIK_F11 ||
+    if (binding == DIK_ESCAPE || binding == DIK_P || binding == DIK_F3 || binding == DIK_F11 ||
         binding == Binding::PadBase + PadB)
         return false;
     return Binding::IsKey(binding) || Binding::IsMouse(binding) || Binding::IsPad(binding);

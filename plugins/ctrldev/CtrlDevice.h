@@ -39,8 +39,9 @@ public:
     bool IsBindingDown(int binding) override;
     bool WasBindingPressed(int binding) override;
     int GetPressedBinding() override;
-    // Not Escape (it cancels), F3 (screenshot), F11 (console), nor Pad B
-    // (Escape's stand-in), nor anything that names no key or button.
+    // Not Escape (it cancels), P (the day's pause), F3 (screenshot), F11
+    // (console), nor Pad B (Escape's stand-in), nor anything that names no
+    // key or button.
     bool AcceptBinding(int binding) override;
     void ConfirmBinding(int binding) override;
     std::string GetBindingName(int binding) override;

@@ -56,7 +56,8 @@ std::vector<AssetName> NamesTheGameUses()
     }
     names.push_back({ASSET_FONT, "TIG"});
     names.push_back({ASSET_FONT, "GUI.Default"});
-    for (const char* sound : {"Form", "Spray", "Combine", "Complete", "Broken", "Repair"})
+    for (const char* sound :
+         {"Form", "Spray", "Combine", "Complete", "Broken", "Repair", "Repaired"})
     {
         names.push_back({ASSET_SOUND, sound});
     }

@@ -18,8 +18,8 @@ TEST(SoundTest, EffectsAreShortPcmWavs)
         double shortest, longest; // seconds
     };
     const Effect table[] = {
-        {"Form", 0.2, 1.0},     {"Spray", 0.2, 1.0},  {"Combine", 0.1, 0.6},
-        {"Complete", 0.4, 1.5}, {"Broken", 0.6, 2.0}, {"Repair", 0.2, 1.0},
+        {"Form", 0.2, 1.0},   {"Spray", 0.2, 1.0},  {"Combine", 0.1, 0.6},  {"Complete", 0.4, 1.5},
+        {"Broken", 0.6, 2.0}, {"Repair", 0.2, 1.0}, {"Repaired", 0.2, 1.0},
     };
     for (const Effect& effect : table)
     {

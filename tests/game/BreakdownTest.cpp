@@ -1,12 +1,15 @@
 // Breakdowns and repairs: when machines break, the fault each kind gets,
 // what a broken machine does to the parts, and the player's repair.
 
+#include "game/Drawing.h"
 #include "game/GSGame.h"
 #include "game/StateParams.h"
+#include "tests/game/DayHelpers.h"
 #include "tests/game/GameHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -316,13 +319,199 @@ TEST(Repair, LeavingTheDayDuringARepairStopsItsSound)
 {
     GameHarness game;
     GSGame* day = StartDay(game);
-    game.Frames(3);
-    day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(DIK_LCONTROL);
-    game.Frame();
+    BeginRepairAtSpawner1(game, *day);
     ASSERT_TRUE(game.sound.IsLooping("Repair"));
     game.input.Tap(DIK_ESCAPE);
     game.Frame();
     EXPECT_EQ(game.TopName(), "GSMenu");
     EXPECT_FALSE(game.sound.IsLooping("Repair"));
+}
+
+namespace
+{
+std::vector<FilledRect> RectsOf(const RecordingRenderer& renderer, std::uint32_t colour)
+{
+    std::vector<FilledRect> rects;
+    for (const FilledRect& rect : renderer.Rects())
+        if (rect.colour == colour)
+            rects.push_back(rect);
+    return rects;
+}
+
+// The rect at (x, y), or null.
+const FilledRect* RectAt(const RecordingRenderer& renderer, int x, int y, std::uint32_t colour)
+{
+    for (const FilledRect& rect : renderer.Rects())
+        if (rect.x == x && rect.y == y && rect.colour == colour)
+            return &rect;
+    return nullptr;
+}
+} // namespace
+
+TEST(Repair, ABarOverTheMachineFillsAsTheRepairRunsAndFlashesWhenItIsDone)
+{
+    GameHarness game;
+    GSGame* day = StartDay(game);
+    BeginRepairAtSpawner1(game, *day);
+    ASSERT_EQ(day->MachineUnderRepair(), Spawner1Index);
+
+    // Spawner 1 stands at (89, 64) in the first view: the bar's frame is
+    // 64 x 8 above it, its inside 62 pixels wide.
+    const int barX = 89 + 32;
+    const int barY = 64 - 10;
+    const struct
+    {
+        int frames; // since the frame the repair began in
+        int filled;
+    } bars[] = {{0, 0}, {60, 31}, {120, 62}};
+    int frames = 0;
+    for (const auto& bar : bars)
+    {
+        game.Frames(bar.frames - frames);
+        frames = bar.frames;
+        const FilledRect* frame = RectAt(game.renderer, barX, barY, OutlineDark);
+        ASSERT_NE(frame, nullptr) << bar.frames;
+        EXPECT_EQ(frame->width, 64);
+        EXPECT_EQ(frame->height, 8);
+        const FilledRect* fill = RectAt(game.renderer, barX + 1, barY + 1, SignalGreen);
+        EXPECT_EQ(fill != nullptr ? fill->width : 0, bar.filled) << bar.frames;
+    }
+
+    // Done: the bar full in white and a fading white flash over the hull,
+    // with a ding.
+    game.Frame();
+    ASSERT_FALSE(day->Machine(Spawner1Index).broken);
+    EXPECT_EQ(game.sound.Count("play Repaired"), 1);
+    const FilledRect* full = RectAt(game.renderer, barX + 1, barY + 1, HighlightWhite);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->width, 62);
+    std::uint32_t firstAlpha = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        const FilledRect* flash = nullptr;
+        for (const FilledRect& rect : game.renderer.Rects())
+            if (rect.x == 89 && rect.y == 64 && rect.width == 128 && rect.height == 80)
+                flash = &rect;
+        if (flash == nullptr)
+        {
+            // About 0.3 s.
+            EXPECT_GE(frame, 16);
+            EXPECT_LE(frame, 19);
+            EXPECT_EQ(RectAt(game.renderer, barX, barY, OutlineDark), nullptr);
+            break;
+        }
+        std::uint32_t alpha = flash->colour >> 24;
+        EXPECT_EQ(flash->colour & 0xFFFFFFu, 0xFFFFFFu);
+        if (frame == 0)
+            firstAlpha = alpha;
+        EXPECT_LE(alpha, firstAlpha);
+        game.Frame();
+    }
+    EXPECT_GT(firstAlpha, 0x80u);
+}
+
+namespace
+{
+struct ExpectedArrow
+{
+    const char* machine;
+    float x, y;           // the middle of the arrow on the screen
+    float badgeX, badgeY; // the middle of the badge it points at
+};
+
+// Every rect in the badge's red is part of one of the arrows, each arrow
+// has some, and (with checkDirections) points at its badge: its tip
+// reaches further from its middle than its base.
+void ExpectArrows(const RecordingRenderer& renderer, const std::vector<ExpectedArrow>& arrows,
+                  bool checkDirections)
+{
+    const float reach = 16.0f;
+    std::vector<FilledRect> red = RectsOf(renderer, BadgeRed);
+    for (const FilledRect& rect : red)
+    {
+        bool within = false;
+        for (const ExpectedArrow& arrow : arrows)
+            within =
+                within || (rect.x >= arrow.x - reach && rect.x + rect.width <= arrow.x + reach &&
+                           rect.y >= arrow.y - reach && rect.y + 1 <= arrow.y + reach);
+        EXPECT_TRUE(within) << "a red row at " << rect.x << "," << rect.y << " of width "
+                            << rect.width;
+    }
+    for (const ExpectedArrow& arrow : arrows)
+    {
+        // How far the arrow's red reaches towards the badge and away from it.
+        float towardsX = arrow.badgeX - arrow.x;
+        float towardsY = arrow.badgeY - arrow.y;
+        float length = std::hypot(towardsX, towardsY);
+        float ahead = -reach;
+        float behind = -reach;
+        int rows = 0;
+        for (const FilledRect& rect : red)
+        {
+            float y = static_cast<float>(rect.y) + 0.5f - arrow.y;
+            if (std::abs(y) > reach || rect.x > arrow.x + reach ||
+                rect.x + rect.width < arrow.x - reach)
+                continue;
+            ++rows;
+            for (float x : {rect.x + 0.5f, rect.x + rect.width - 0.5f})
+            {
+                float along = ((x - arrow.x) * towardsX + y * towardsY) / length;
+                ahead = std::max(ahead, along);
+                behind = std::max(behind, -along);
+            }
+        }
+        ASSERT_GT(rows, 4) << arrow.machine << ": no arrow";
+        if (checkDirections)
+        {
+            EXPECT_GT(ahead, behind + 1.0f) << arrow.machine;
+        }
+    }
+}
+} // namespace
+
+TEST(Breakdowns, AnArrowAtTheEdgeOfTheViewPointsAtEachBrokenMachineOutOfView)
+{
+    GameHarness game;
+    GSGame* day = StartDay(game);
+    game.Frames(3);
+
+    // Nothing broken, and then only the two machines of the first view:
+    // their badges show, no arrow.
+    EXPECT_TRUE(RectsOf(game.renderer, BadgeRed).empty());
+    day->Machine(Spawner1Index).broken = true;
+    day->Machine(Sprayer1Index).broken = true;
+    game.Frame();
+    EXPECT_EQ(game.renderer.SectionsNamed("Repair.Icon").size(), 2u);
+    EXPECT_TRUE(RectsOf(game.renderer, BadgeRed).empty());
+
+    // All six: an arrow for each of the four out of view, at the edge
+    // nearest to its badge (clear of the texts at the top and the bottom).
+    for (int order = 0; order < MachineCount; ++order)
+        day->Machine(order).broken = true;
+    game.Frame();
+    ExpectArrows(game.renderer,
+                 {
+                     {"spawner 2", 624, 84, 825, 84},
+                     {"sprayer 2", 624, 357, 787, 357},
+                     {"combiner", 484, 440, 484, 559},
+                     {"packer", 216, 440, 216, 933},
+                 },
+                 true);
+
+    // Down on the floor by the packer, the packer shows and the others
+    // are out of view above; spawner 2 and sprayer 2 share the corner.
+    day->Player().x = 280;
+    day->Player().y = 1274;
+    game.Frames(2);
+    ASSERT_EQ(day->DrawnViewOffset().y, -800);
+    ASSERT_EQ(day->DrawnViewOffset().x, 0);
+    ExpectArrows(game.renderer,
+                 {
+                     {"spawner 1", 109, 40, 109, -716},
+                     {"sprayer 1", 159, 40, 159, -559},
+                     {"combiner", 484, 40, 484, -241},
+                     {"sprayer 2", 624, 40, 787, -443},
+                     {"spawner 2", 624, 40, 825, -716},
+                 },
+                 false);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
 {
@@ -31,6 +32,8 @@ TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
     bool endingSeen = false;
     for (int frame = 0; frame < 100000 && game.TopName() != "GSMenu"; ++frame)
     {
+        // Every seventh frame is drawn, which must take nothing from the play.
+        game.drawFrames = frame % 7 == 0;
         if (auto* day = game.TopAs<GSGame>())
         {
             int achieved = day->Achieved();
@@ -38,7 +41,14 @@ TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
             game.Frame();
             bot.AfterFrame();
             if (game.Top() != day)
+            {
                 hearts.push_back(achieved);
+                continue;
+            }
+            // Drawn at most a step (4 pixels across, 8 up or down) behind.
+            PixelPoint drawn = day->DrawnPlayerPosition();
+            EXPECT_LE(std::abs(drawn.x - day->Player().x), 4);
+            EXPECT_LE(std::abs(drawn.y - day->Player().y), 8);
             continue;
         }
         auto* done = game.TopAs<GSDone>();
@@ -65,6 +75,11 @@ TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
     const int needed[] = {3, 6, 9, 12, 15};
     for (int d = 0; d < 5; ++d)
         EXPECT_GE(hearts[d], needed[d]) << "day " << d + 1;
+    // These five days as they went before the player and the view were drawn
+    // between the steps: nothing of the drawing reaches the play.
+    EXPECT_EQ(hearts, (std::vector<int>{18, 21, 20, 23, 25}));
+    EXPECT_EQ(game.sound.Count("play Broken"), 48);
+    EXPECT_EQ(bot.RepairsStarted(), 48);
     EXPECT_TRUE(endingSeen);
     EXPECT_EQ(game.TopName(), "GSMenu");
     EXPECT_EQ(bot.Surprises(), 0);
@@ -75,6 +90,7 @@ TEST(FiveDays, ABotThatRepairsEveryBreakdownReachesTheEnding)
     for (int h : hearts)
         allHearts += h;
     EXPECT_EQ(money.back(), 5 * 500 + 10 * allHearts);
+    EXPECT_EQ(money.back(), 3570);
     std::printf("five days: hearts");
     for (int h : hearts)
         std::printf(" %d", h);

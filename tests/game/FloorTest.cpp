@@ -327,3 +327,67 @@ TEST(Floor, ObjectsAreDrawnWithTheViewOffset)
     EXPECT_EQ(player[0].x, 180);
     EXPECT_EQ(player[0].y, 97);
 }
+
+namespace
+{
+// The x at which the player's frame was drawn in the last frame.
+int DrawnPlayerX(const GameHarness& game)
+{
+    std::vector<DrawnSection> player = game.renderer.SectionsStarting("Player.");
+    EXPECT_EQ(player.size(), 1u);
+    return player.empty() ? -1 : player[0].x;
+}
+} // namespace
+
+TEST(Floor, ThePlayerIsDrawnBetweenItsLastTwoSteps)
+{
+    GameHarness game;
+    StartDay(game);
+    game.input.Hold(DIK_RIGHT);
+    // Frames of half a step: the steps go 180, 184, 188 in every other
+    // frame, one step behind, and the frames between show the half way.
+    std::vector<int> drawn;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        game.Frame(GSGame::ObjectStep / 2.0f);
+        drawn.push_back(DrawnPlayerX(game));
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{180, 180, 182, 184, 186, 188}));
+}
+
+TEST(Floor, AtSixtyFramesASecondThePlayerAndTheViewMoveInEveryFrame)
+{
+    GameHarness game;
+    GSGame* day = StartDay(game);
+    // On the floor, where the view follows the player both ways.
+    Place(*day, 400, 1274);
+    game.Frames(3);
+    game.input.Hold(DIK_RIGHT);
+    int lastView = day->DrawnViewOffset().x;
+    int lastStepped = day->ViewX();
+    int standingSteps = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        game.Frame();
+        PixelPoint view = day->DrawnViewOffset();
+        // The player stays in the middle of the view, and the view
+        // itself moves on in every frame.
+        EXPECT_EQ(DrawnPlayerX(game), 320) << frame;
+        EXPECT_LT(view.x, lastView) << frame;
+        EXPECT_EQ(view.y, -800);
+        // At most a step (4 pixels) behind the player's own position.
+        PixelPoint player = day->DrawnPlayerPosition();
+        EXPECT_LE(player.x, day->Player().x) << frame;
+        EXPECT_GE(player.x, day->Player().x - 4) << frame;
+        // The floor is drawn with the same view.
+        bool floorDrawn = false;
+        for (const FilledRect& rect : game.renderer.Rects())
+            floorDrawn = floorDrawn || (rect.y == 1275 - 800 && rect.x == view.x);
+        EXPECT_TRUE(floorDrawn) << frame;
+        lastView = view.x;
+        standingSteps += day->ViewX() == lastStepped;
+        lastStepped = day->ViewX();
+    }
+    // Drawn at the steps alone, every sixth frame would stand still.
+    EXPECT_EQ(standingSteps, 10);
+}

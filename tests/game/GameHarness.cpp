@@ -5,6 +5,8 @@
 #include "framework/ServiceNames.h"
 #include "game/StateParams.h"
 
+#include "platform/Window.h"
+
 GameHarness::GameHarness(Options options)
 {
     GameDevices devices;
@@ -66,6 +68,11 @@ void GameHarness::PressKey(int scanCode)
     input.Tap(scanCode);
     Frame();
     Frame();
+}
+
+void GameHarness::SetFocus(bool focused)
+{
+    app.WindowProc(nullptr, WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0);
 }
 
 void GameHarness::Frames(int count, float dt)

@@ -44,6 +44,8 @@ public:
     void Frame(float dt = FrameTime);
     // A key pressed for one frame and let go in the next: two frames.
     void PressKey(int scanCode);
+    // The window gains or loses the focus, as the platform reports it.
+    void SetFocus(bool focused);
     void Frames(int count, float dt = FrameTime);
     // Runs frames until done() holds or limit frames have run; the frames run.
     template <class Done> int FramesUntil(Done done, int limit, float dt = FrameTime)

@@ -271,7 +271,7 @@ TEST(PartFlow, BeltsAreDrawnInEightPiecesOfAnimatedEndsAndMiddles)
     GameHarness game;
     GSGame* day = StartDay(game);
     game.renderer.BeginFrame();
-    day->DrawConveyor(game.renderer, 86, 144, 256, true);
+    day->DrawConveyor(game.renderer, 86, 144, 256, true, 0, 0);
     std::vector<std::string> expected = {"section Conveyor.Left.1 86,144"};
     for (int i = 1; i <= 6; ++i)
         expected.push_back("section Conveyor.Middle.1 " + std::to_string(86 + 32 * i) + ",144");
@@ -299,7 +299,7 @@ TEST(PartFlow, BeltsAreDrawnInEightPiecesOfAnimatedEndsAndMiddles)
         day->UpdateFrame(frame.elapsed - elapsed);
         elapsed = frame.elapsed;
         game.renderer.BeginFrame();
-        day->DrawConveyor(game.renderer, 0, 0, 64, false);
+        day->DrawConveyor(game.renderer, 0, 0, 64, false, 0, 0);
         ASSERT_EQ(game.renderer.Sections().size(), 2u);
         EXPECT_EQ(game.renderer.Sections()[0].name, frame.left) << frame.elapsed;
         EXPECT_EQ(game.renderer.Sections()[1].name, frame.right) << frame.elapsed;

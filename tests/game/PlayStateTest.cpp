@@ -4,6 +4,7 @@
 #include "game/GSDone.h"
 #include "game/GSGame.h"
 #include "game/StateParams.h"
+#include "tests/game/DayHelpers.h"
 #include "tests/game/GameHarness.h"
 
 #include "framework/EventQueue.h"
@@ -154,10 +155,7 @@ TEST(PlayState, NothingMovesInTheFrameTheShiftEndsEvenDuringARepair)
     RunShiftToItsLastFrame(game, *day, 0, 1.0f);
     day->Player().x = 180;
     day->Player().y = 97;
-    game.Frames(3);
-    day->Machine(Spawner1Index).broken = true;
-    game.input.Tap(DIK_LCONTROL);
-    game.Frame();
+    BeginRepairAtSpawner1(game, *day);
     ASSERT_EQ(day->MachineUnderRepair(), Spawner1Index);
     day->Parts().assign(1, PackedHeartAtTheExit());
     day->Parts().front().segmentIndex = 5;

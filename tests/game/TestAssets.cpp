@@ -12,7 +12,8 @@ const char* const Animations[] = {
     "Player.Fall.R", "Player.Stand.L", "Player.Stand.R", "Player.Repair",
 };
 
-const char* const Sounds[] = {"Form", "Spray", "Combine", "Complete", "Broken", "Repair"};
+const char* const Sounds[] = {"Form",   "Spray",  "Combine", "Complete",
+                              "Broken", "Repair", "Repaired"};
 
 std::vector<std::string> SectionNames()
 {

@@ -187,6 +187,7 @@ TEST_F(InputDeviceTest, BindingNamesAndWhichBindingsMayBeAssigned)
         {DIK_SPACE, "Space", true},
         {DIK_NUMPADENTER, "Keypad Enter", true},
         {DIK_ESCAPE, "Esc", false},
+        {DIK_P, "P", false},
         {DIK_F3, "F3", false},
         {DIK_F11, "F11", false},
         {MouseLeft, "Mouse Left", true},
