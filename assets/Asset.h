@@ -1,8 +1,9 @@
 #pragma once
-// Built assets. CAsset is the base of every asset built from the asset
-// project, whether the loader built it (animations, splines) or a plug-in did
-// (images, sections, fonts, sounds); the payload records the framework reads
-// are declared here so that the plug-ins and the framework agree on them.
+/// \file
+/// Built assets. CAsset is the base of every asset built from the asset
+/// project, whether the loader built it (animations, splines) or a plug-in did
+/// (images, sections, fonts, sounds); the payload records the framework reads
+/// are declared here so that the plug-ins and the framework agree on them.
 
 #include "assets/RenderImage.h"
 
@@ -14,15 +15,15 @@
 class CAsset
 {
 public:
-    // Its meaning belongs to the plug-in that built the asset; the loader's
-    // own assets answer false.
+    /// Its meaning belongs to the plug-in that built the asset; the loader's
+    /// own assets answer false.
     virtual bool PluginQuery() { return false; }
     virtual ~CAsset() = default;
 
     std::string m_text; // free for the builder; the loader leaves it empty
 };
 
-// Where an image section lies inside its image, copied around by value.
+/// Where an image section lies inside its image, copied around by value.
 struct KORVEX_API SectionInfo
 {
     IRenderImage* image = nullptr; // not owned; null when there is none
@@ -36,8 +37,8 @@ struct KORVEX_API SectionInfo
     float texBottom = 0.0f;
     std::int32_t extra = 0; // the renderer's; the framework only ever sets 0
 
-    // Texture coordinates of the rectangle as fractions of the image's own
-    // size; all 0 without an image (or with an image of no size).
+    /// Texture coordinates of the rectangle as fractions of the image's own
+    /// size; all 0 without an image (or with an image of no size).
     void UpdateTexCoords();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The kinds of asset an asset project declares. The numbers are shared with
-// the plug-ins that build assets, so their values never change.
+/// \file
+/// The kinds of asset an asset project declares. The numbers are shared with
+/// the plug-ins that build assets, so their values never change.
 
 #include "platform/Export.h"
 
@@ -18,6 +19,6 @@ enum AssetType : int
     ASSET_SPLINE = 8,
 };
 
-// The type that a group's "Type" attribute names ("Image", "ImageSection",
-// ...), matched exactly; false for any other text.
+/// The type that a group's "Type" attribute names ("Image", "ImageSection",
+/// ...), matched exactly; false for any other text.
 KORVEX_API bool AssetTypeFromName(const std::string& name, AssetType& type);

@@ -1,7 +1,8 @@
 #pragma once
-// What image sections need of the renderer's image objects: their size in
-// pixels. The renderer plug-ins derive their images from this, so that a
-// section can find its texture coordinates without knowing the renderer.
+/// \file
+/// What image sections need of the renderer's image objects: their size in
+/// pixels. The renderer plug-ins derive their images from this, so that a
+/// section can find its texture coordinates without knowing the renderer.
 
 class IRenderImage
 {

@@ -21,9 +21,11 @@ set(program_dir ${AMBREL_INSTALL_PROGRAM_DIR})
 # The program, the engine, the log viewer and every device plug-in.
 get_property(plugin_targets TARGET korvex_plugins PROPERTY MANUALLY_ADDED_DEPENDENCIES)
 set_target_properties(tracedock PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The engine goes as libkorvex.so.1.0 and the link of its SONAME, without
+# the development link libkorvex.so, which only a linker asks for.
 install(TARGETS ambrel korvex tracedock ${plugin_targets}
         RUNTIME DESTINATION ${program_dir}
-        LIBRARY DESTINATION ${program_dir})
+        LIBRARY DESTINATION ${program_dir} NAMELINK_SKIP)
 
 # The content the build made into the program folder.
 install(FILES ${KORVEX_PROGRAM_DIR}/Ambrel.assetproject DESTINATION ${program_dir})

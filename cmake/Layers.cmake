@@ -14,7 +14,9 @@ function(korvex_folder_view target scope folder)
   get_filename_component(parent ${view}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
-  target_include_directories(${target} ${scope} ${view})
+  # Views are the build's: an installed engine gives its headers from
+  # include/korvex instead (cmake/InstallSdk.cmake).
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${view}>)
 endfunction()
 
 # korvex_system_sources(<variable> <file>...): the files of this system. A

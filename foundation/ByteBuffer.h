@@ -1,6 +1,7 @@
 #pragma once
-// A growable block of bytes. It grows to exactly the size needed, never more:
-// call Reserve first when many appends are coming.
+/// \file
+/// A growable block of bytes. It grows to exactly the size needed, never more:
+/// call Reserve first when many appends are coming.
 
 #include "platform/Export.h"
 

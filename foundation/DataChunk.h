@@ -1,5 +1,6 @@
 #pragma once
-// A tagged block of bytes stored as: tag (2 bytes), payload length (4), payload.
+/// \file
+/// A tagged block of bytes stored as: tag (2 bytes), payload length (4), payload.
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/MemoryStream.h"
@@ -18,7 +19,7 @@ public:
     std::uint16_t GetTag() const { return m_tag; }
     bool Read(CStream& stream);
     bool Write(CStream& stream) const;
-    // A reader over the payload, valid while the payload is unchanged.
+    /// A reader over the payload, valid while the payload is unchanged.
     CMemoryStream OpenReader() const;
 
     ByteBuffer payload;
@@ -27,6 +28,6 @@ private:
     std::uint16_t m_tag = 0;
 };
 
-// The whole file, or an empty buffer when it cannot be opened.
+/// The whole file, or an empty buffer when it cannot be opened.
 KORVEX_API ByteBuffer ReadFileToBuffer(const char* path);
 KORVEX_API bool WriteBufferToFile(const char* path, const ByteBuffer& data);

@@ -1,6 +1,7 @@
 #pragma once
-// A file read through a 256-byte read-ahead, so that many small reads cost
-// one system call; larger reads go straight to the destination.
+/// \file
+/// A file read through a 256-byte read-ahead, so that many small reads cost
+/// one system call; larger reads go straight to the destination.
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/Stream.h"

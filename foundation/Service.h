@@ -1,8 +1,9 @@
 #pragma once
-// IService: the base of every object that is registered by name in the
-// process-wide environment (framework/Environment.h). It lives below the
-// framework because the asset loader and the image loader are services
-// themselves; nothing here needs the environment's own code.
+/// \file
+/// IService: the base of every object that is registered by name in the
+/// process-wide environment (framework/Environment.h). It lives below the
+/// framework because the asset loader and the image loader are services
+/// themselves; nothing here needs the environment's own code.
 
 #include "platform/Export.h"
 
@@ -10,8 +11,8 @@
 
 class IEnvironment;
 
-// A class that is a service besides being something else carries this as one
-// of its bases; the pointer registered is then the address of that base part.
+/// A class that is a service besides being something else carries this as one
+/// of its bases; the pointer registered is then the address of that base part.
 class KORVEX_API IService
 {
 public:
@@ -23,7 +24,7 @@ public:
     virtual void OnAttach();
     virtual void OnDetach();
 
-    // The environment this service is registered in; null while it is not.
+    /// The environment this service is registered in; null while it is not.
     IEnvironment* GetOwnerEnvironment() const { return m_environment; }
 
 private:

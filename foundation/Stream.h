@@ -1,7 +1,8 @@
 #pragma once
-// The binary stream interface: block reads and writes, and on top of them
-// little-endian fixed-width values, text lines and strings. Nothing throws;
-// short reads set the end flag and read values come back as 0.
+/// \file
+/// The binary stream interface: block reads and writes, and on top of them
+/// little-endian fixed-width values, text lines and strings. Nothing throws;
+/// short reads set the end flag and read values come back as 0.
 
 #include "foundation/TextHelpers.h"
 

@@ -1,9 +1,10 @@
 #pragma once
-// Text with numbered placeholders, filled from arguments appended with %:
-//   CTextFormat("Shift End %01:2%:%02:2%") % minutes % seconds
-// A placeholder is %[fill or 0][index][:width][:precision]% with 'x' anywhere
-// for hexadecimal; %% is a percent sign. A negative width left-cuts a longer
-// text to its last width characters. Arguments are kept as text.
+/// \file
+/// Text with numbered placeholders, filled from arguments appended with %:
+///   CTextFormat("Shift End %01:2%:%02:2%") % minutes % seconds
+/// A placeholder is %[fill or 0][index][:width][:precision]% with 'x' anywhere
+/// for hexadecimal; %% is a percent sign. A negative width left-cuts a longer
+/// text to its last width characters. Arguments are kept as text.
 
 #include "platform/Export.h"
 
@@ -16,13 +17,13 @@ class KORVEX_API CTextFormat
 public:
     explicit CTextFormat(const std::string& format) : m_format(format) {}
 
-    // Each returns a new formatter with the argument appended.
+    /// Each returns a new formatter with the argument appended.
     CTextFormat operator%(const char* text) const;
     CTextFormat operator%(const std::string& text) const;
     CTextFormat operator%(std::uint32_t value) const;
     CTextFormat operator%(std::int32_t value) const;
 
-    // The formatted text; the formatter is unchanged.
+    /// The formatted text; the formatter is unchanged.
     std::string Str() const;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
-// System messages about the application itself, delivered at once to a short
-// list of receivers (see MessageDispatcher.h).
+/// \file
+/// System messages about the application itself, delivered at once to a short
+/// list of receivers (see MessageDispatcher.h).
 
 #include <string>
 

@@ -1,8 +1,9 @@
 #pragma once
-// The base of every game state. A state lives on the application's state
-// stack (StateStack.h), which calls the hooks below and deletes the state
-// when it pops it. States are made by name from the state registry and carry
-// a table of text parameters.
+/// \file
+/// The base of every game state. A state lives on the application's state
+/// stack (StateStack.h), which calls the hooks below and deletes the state
+/// when it pops it. States are made by name from the state registry and carry
+/// a table of text parameters.
 
 #include "framework/AppMessage.h"
 
@@ -23,7 +24,7 @@ public:
     virtual ~CAppState() = default;
     CAppState& operator=(const CAppState&) = delete;
 
-    // A new state of the same kind with the same name and parameters.
+    /// A new state of the same kind with the same name and parameters.
     virtual CAppState* Clone() const = 0;
     virtual void Init();
     virtual void Exit();
@@ -36,18 +37,18 @@ public:
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
-    // The stack the state is on; null while it is on none.
+    /// The stack the state is on; null while it is on none.
     CStateStack* GetOwner() const { return m_owner; }
 
     ParamTable& Params() { return m_params; }
     const ParamTable& Params() const { return m_params; }
     void SetParams(const ParamTable& params) { m_params = params; }
-    // The text under name, or fallback when there is none.
+    /// The text under name, or fallback when there is none.
     std::string GetParam(const std::string& name, const std::string& fallback = {}) const;
     void SetParam(const std::string& name, const std::string& value) { m_params[name] = value; }
 
 protected:
-    // For Clone: copies name and parameters; the copy is on no stack.
+    /// For Clone: copies name and parameters; the copy is on no stack.
     CAppState(const CAppState& other) : m_name(other.m_name), m_params(other.m_params) {}
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
-// The process-wide directory of named services. Parts of the program and the
-// device plug-ins find each other here by name instead of holding direct
-// references; every service hears about the others coming and going, so they
-// can wire themselves together. Main thread only.
+/// \file
+/// The process-wide directory of named services. Parts of the program and the
+/// device plug-ins find each other here by name instead of holding direct
+/// references; every service hears about the others coming and going, so they
+/// can wire themselves together. Main thread only.
 
 #include "foundation/Service.h"
 
@@ -15,17 +16,17 @@ class KORVEX_API IEnvironment
 {
 public:
     IEnvironment() = default;
-    // Frees the directory only: the services are not ours and are not called.
+    /// Frees the directory only: the services are not ours and are not called.
     ~IEnvironment() = default;
     IEnvironment(const IEnvironment&) = delete;
     IEnvironment& operator=(const IEnvironment&) = delete;
 
-    // A name already in use is refused with a log line and the earlier
-    // service stays; a null service is ignored.
+    /// A name already in use is refused with a log line and the earlier
+    /// service stays; a null service is ignored.
     void SetService(const std::string& name, IService* service);
-    // Null when no service has that name.
+    /// Null when no service has that name.
     IService* GetService(const std::string& name) const;
-    // An unknown name does nothing.
+    /// An unknown name does nothing.
     void RemoveService(const std::string& name);
 
     const std::map<std::string, IService*>& Services() const { return m_services; }
@@ -34,11 +35,11 @@ private:
     std::map<std::string, IService*> m_services;
 };
 
-// The process-wide environment, created on first use, destroyed at exit.
+/// The process-wide environment, created on first use, destroyed at exit.
 KORVEX_API IEnvironment* GetEnvironment();
 
-// The service registered under the name, as the type the caller expects;
-// null when there is none or it is of another type.
+/// The service registered under the name, as the type the caller expects;
+/// null when there is none or it is of another type.
 template <class Service>
 Service* FindService(const char* name, const IEnvironment* environment = GetEnvironment())
 {

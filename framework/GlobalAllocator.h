@@ -1,7 +1,8 @@
 #pragma once
-// A standard-library allocator that takes its nodes with GlobalAlloc
-// (GMEM_FIXED) and returns them with GlobalFree, for containers whose nodes
-// must come from the global memory blocks.
+/// \file
+/// A standard-library allocator that takes its nodes with GlobalAlloc
+/// (GMEM_FIXED) and returns them with GlobalFree, for containers whose nodes
+/// must come from the global memory blocks.
 
 #include "platform/Memory.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// The GUI root as the main loop sees it. The GUI library sits above the
-// framework, so it registers a factory here at start-up and the application
-// reaches its root only through this interface.
+/// \file
+/// The GUI root as the main loop sees it. The GUI library sits above the
+/// framework, so it registers a factory here at start-up and the application
+/// reaches its root only through this interface.
 
 #include "platform/Export.h"
 
@@ -11,17 +12,17 @@ class IGuiRoot
 {
 public:
     virtual ~IGuiRoot() = default;
-    // Once per pass, after the application's frame update; time in ms.
+    /// Once per pass, after the application's frame update; time in ms.
     virtual void UpdateGui(int timeMs) = 0;
-    // After the states have drawn; sized to the renderer's screen.
+    /// After the states have drawn; sized to the renderer's screen.
     virtual void DrawGui(IRenderDevice* renderer) = 0;
-    // The console takes the keyboard while it is open.
+    /// The console takes the keyboard while it is open.
     virtual void SetInputConnected(bool connected) = 0;
 };
 
 using GuiRootFactory = IGuiRoot* (*)();
 
-// Called by the GUI library during static initialisation.
+/// Called by the GUI library during static initialisation.
 KORVEX_API void SetGuiRootFactory(GuiRootFactory factory);
-// The process-wide root, or null when no GUI library registered itself.
+/// The process-wide root, or null when no GUI library registered itself.
 KORVEX_API IGuiRoot* CreateGuiRoot();

@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "framework/ScreenshotFiles.h"
 #include "framework/ServiceNames.h"
+#include "framework/Version.h"
 #include "framework/devices/InputDevice.h"
 #include "framework/devices/MusicDevice.h"
 #include "framework/devices/RenderDevice.h"
@@ -25,15 +26,18 @@ int CVexelApp2d::Run()
     if (m_renderer == nullptr)
         return 0;
     PaintSplash();
-    ConsolePrint("VexelApp Korvex 1.0 InitInstance done");
+    ConsolePrint("VexelApp Korvex %s InitInstance done", GetKorvexVersion());
+    m_session.WatchWindow(m_subclassManager);
     if (!InitInstance())
-        return m_exitCode;
+        return m_session.Finish(m_exitCode);
     ResetClock();
 
     while (m_window != nullptr)
     {
         bool checkShutdown = true;
-        if (m_active)
+        // A replay runs its passes whatever the focus: the focus the game
+        // sees is the recording's, and an inactive pass waits for messages.
+        if (m_active || m_session.IsReplaying())
             ActivePass();
         else
             checkShutdown = InactivePass();
@@ -47,7 +51,7 @@ int CVexelApp2d::Run()
     // A loop ended by a quit message from elsewhere skipped the shutdown
     // sequence; the devices still go before their libraries do.
     ReleaseDevices();
-    return m_exitCode;
+    return m_session.Finish(m_exitCode);
 }
 
 void CVexelApp2d::ResetClock()
@@ -59,6 +63,7 @@ void CVexelApp2d::ResetClock()
 
 void CVexelApp2d::ActivePass()
 {
+    m_session.BeginPass();
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
     {
@@ -86,15 +91,17 @@ void CVexelApp2d::ActivePass()
     RunFixedSteps(now, backlog);
     m_lastFrameTime = now;
 
-    if (m_inputDevice != nullptr)
-        m_gameInput.InputUpdate(elapsed);
+    if (IInputDevice* input = GetInputDevice())
+        input->InputUpdate(elapsed);
     TakeScreenshotOnRequest();
     m_stack.UpdateFrame(elapsed);
     UpdateFrame(elapsed);
     if (m_gui != nullptr)
         m_gui->UpdateGui(static_cast<int>(now * 1000.0f));
     DeliverPending();
-    DrawFrame();
+    if (m_session.ShouldDraw())
+        DrawFrame();
+    m_session.EndPass();
 }
 
 int CVexelApp2d::RunFixedSteps(float now, float backlog)

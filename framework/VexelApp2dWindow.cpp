@@ -169,6 +169,8 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // both clocks afresh instead of arriving as one huge frame.
         if (m_active && !wasActive)
             ResetClock();
+        // The game may act on it (a day pauses): a session keeps it.
+        m_session.NoteFocus(m_active);
         break;
     }
     case WM_PAINT:
@@ -194,11 +196,7 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_KEYDOWN:
         if (wParam == VK_F11)
-        {
-            m_console.Toggle(m_renderer != nullptr);
-            if (m_gui != nullptr)
-                m_gui->SetInputConnected(!m_console.IsOpen());
-        }
+            ToggleConsole();
         if (m_renderer == nullptr)
             Invalidate();
         break;
@@ -219,6 +217,13 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CVexelApp2d::ToggleConsole()
+{
+    m_console.Toggle(m_renderer != nullptr);
+    if (m_gui != nullptr)
+        m_gui->SetInputConnected(!m_console.IsOpen());
 }
 
 void CVexelApp2d::PaintWindow()

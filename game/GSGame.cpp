@@ -109,6 +109,7 @@ void GSGame::StepObjects(float dt)
         for (CGameObject& object : m_objects)
             StepObject(object, *this, m_objects, m_parts, ObjectStep);
         m_stepAccumulator -= ObjectStep;
+        m_host->ObjectStepTaken(*this);
     }
 }
 

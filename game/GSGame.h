@@ -74,6 +74,8 @@ public:
     int Achieved() const { return m_achieved; }
     float ShiftTimeLeft() const { return m_shiftTimeLeft; }
     float Elapsed() const { return m_elapsed; }
+    // Frame time not yet taken by the objects' fixed steps.
+    float StepAccumulator() const { return m_stepAccumulator; }
     // The view offset after the frame's last object step.
     int ViewX() const { return m_sx; }
     int ViewY() const { return m_sy; }

@@ -14,11 +14,14 @@
 #include "game/GSGameOver.h"
 #include "game/GSMenu.h"
 #include "game/GSOptions.h"
+#include "game/PlayDigest.h"
+#include "game/Random.h"
 #include "game/StateParams.h"
 
+#include "foundation/ByteBuffer.h"
+#include "foundation/MemoryStream.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 namespace
 {
@@ -113,12 +116,43 @@ bool CGameApp::InitInstance()
     LoadPlayerSettings();
     ApplyChosenWindowMode();
     StartMusic();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    StartSession();
     return CVexelApp2d::InitInstance();
+}
+
+void CGameApp::StartSession()
+{
+    CSession& session = GetSession();
+    const std::uint32_t seed =
+        session.IsReplay() ? session.RecordedHeader().seed : m_chosenSeed.value_or(TimeSeed());
+    SeedGameRandom(seed);
+
+    SessionHeader header;
+    header.program = "Ambrel " AMBREL_VERSION;
+    header.seed = seed;
+    header.digestInterval = PlayDigestInterval;
+    header.digestGroups = PlayDigestGroups();
+    ByteBuffer settings;
+    {
+        CMemoryStream out(settings, OPEN_WRITE);
+        m_settings.SaveSettings(out);
+    }
+    header.settings.assign(settings.GetData(), settings.GetData() + settings.GetSize());
+    session.Start(header);
 }
 
 void CGameApp::LoadPlayerSettings()
 {
+    const CSession& session = GetSession();
+    if (session.IsReplay())
+    {
+        // The recording's own settings; the player's file is not touched.
+        const std::vector<std::uint8_t>& recorded = session.RecordedHeader().settings;
+        CMemoryStream in(recorded.data(), static_cast<unsigned>(recorded.size()), OPEN_READ);
+        m_settings.LoadSettings(in);
+        m_saveSettings = false;
+        return;
+    }
     SettingsFileState state = ReadSettingsFile(GetAppDataPath(SettingsFileName), m_settings);
     IInputDevice* input = Input();
     if (input != nullptr)
@@ -145,7 +179,9 @@ void CGameApp::ApplyChosenWindowMode()
 
 void CGameApp::SaveWindowMode()
 {
-    if (!m_windowModeSeen || m_windowModeFile == WindowModeFileState::Unreadable)
+    // A replay's window mode is the recording's doing, not the player's.
+    if (!m_windowModeSeen || m_windowModeFile == WindowModeFileState::Unreadable ||
+        GetSession().IsReplay())
         return;
     // Unchanged, the file says what it said (or korvex.cfg still decides);
     // a damaged one is mended.
@@ -212,7 +248,7 @@ IMusicDevice* CGameApp::Music() const
 
 IInputDevice* CGameApp::Input() const
 {
-    return m_devices.input != nullptr ? m_devices.input : GetInputDevice();
+    return m_devices.input != nullptr ? SessionInputFor(m_devices.input) : GetInputDevice();
 }
 
 bool CGameApp::WasKeyPressed(int scanCode)
@@ -267,4 +303,9 @@ AnimationPosition CGameApp::AnimationPos(const std::string& name)
 void CGameApp::AdvanceAnimation(AnimationPosition& position, float milliseconds)
 {
     GetAnimationTable().Advance(position, milliseconds);
+}
+
+void CGameApp::ObjectStepTaken(const GSGame& day)
+{
+    GetSession().SimulationStep([&day] { return PlayDigest(day); });
 }

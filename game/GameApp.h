@@ -16,6 +16,8 @@
 #include "game/FloorHost.h"
 #include "game/SettingsFile.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The devices the game talks to. A running game uses the plug-ins that the
@@ -44,9 +46,16 @@ public:
     bool OpenGameData(const std::string& assetProject, const std::string& saveFolder);
 
     // The menu, the settings, the window mode the player chose, the title
-    // music, the volumes, the random seed, then the framework's own start
-    // (animations and splines).
+    // music, the volumes, the random seed and the session, then the
+    // framework's own start (animations and splines). A replay plays with
+    // the recording's settings and seed and never writes the player's files.
     bool InitInstance() override;
+    // The random seed to play with (--seed) instead of the clock's.
+    void ChooseSeed(std::uint32_t seed) { m_chosenSeed = seed; }
+    // Seeds the random numbers and starts the session that is recorded or
+    // replayed (GetSession): InitInstance does it, a test that drives the
+    // game without the main loop calls it itself.
+    void StartSession();
     // Pops every state and writes the settings, unless there was no input
     // device to bind keys with or the file on disk could not be read; then
     // the window mode, when the player changed it.
@@ -81,6 +90,8 @@ public:
     void StopSound(const std::string& name) override;
     AnimationPosition AnimationPos(const std::string& name) override;
     void AdvanceAnimation(AnimationPosition& position, float milliseconds) override;
+    // The session's simulation step, with the play state's digest.
+    void ObjectStepTaken(const GSGame& day) override;
 
     static constexpr const char* SettingsFileName = "settings.dat";
     static constexpr const char* WindowModeFileName = "display.cfg";
@@ -96,6 +107,7 @@ private:
     CAppSettings m_settings;
     GameDevices m_devices;
     bool m_saveSettings = false;
+    std::optional<std::uint32_t> m_chosenSeed;
     WindowModeFileState m_windowModeFile = WindowModeFileState::Missing;
     // Whether a renderer has shown the game, in which mode at the start, and
     // in which mode last.

@@ -1,6 +1,7 @@
 #pragma once
-// The events that travel down the component tree, the flags every component
-// carries and the small geometry records the tree code works with.
+/// \file
+/// The events that travel down the component tree, the flags every component
+/// carries and the small geometry records the tree code works with.
 
 #include "platform/KeyCodes.h"
 
@@ -12,7 +13,7 @@ struct GUIPoint
     int y = 0;
 };
 
-// Edges, right and bottom exclusive.
+/// Edges, right and bottom exclusive.
 struct GUIRect
 {
     int left = 0;
@@ -49,9 +50,9 @@ enum GUIEventType : std::uint32_t
     GE_ROOT_RESIZED = 0x200,
 };
 
-// Mouse events carry a position in the receiver's coordinates (client
-// coordinates, or its own for the GE_NC_* kinds); key events a DirectInput
-// scan code.
+/// Mouse events carry a position in the receiver's coordinates (client
+/// coordinates, or its own for the GE_NC_* kinds); key events a DirectInput
+/// scan code.
 struct GUIEvent
 {
     std::uint32_t type = 0;
@@ -82,7 +83,7 @@ enum ComponentNotificationCode : int
     NC_CAPTURE_LOST = 0x2011,
 };
 
-// The keys the tree itself reacts to.
+/// The keys the tree itself reacts to.
 enum GUIKey : std::uint16_t
 {
     GUI_KEY_TAB = DIK_TAB,

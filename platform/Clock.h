@@ -1,12 +1,13 @@
 #pragma once
-// The high-resolution counter, the millisecond timers, sleeping, and the
-// calling thread's id.
-//
-// The counter runs in nanoseconds from the first time anything in the process
-// reads it, so a counter turned into 32-bit float seconds keeps millisecond
-// precision for hours instead of losing it to the machine's uptime. It is
-// CLOCK_MONOTONIC, consistent across processors: no thread needs pinning to
-// read it, and none is pinned.
+/// \file
+/// The high-resolution counter, the millisecond timers, sleeping, and the
+/// calling thread's id.
+///
+/// The counter runs in nanoseconds from the first time anything in the process
+/// reads it, so a counter turned into 32-bit float seconds keeps millisecond
+/// precision for hours instead of losing it to the machine's uptime. It is
+/// CLOCK_MONOTONIC, consistent across processors: no thread needs pinning to
+/// read it, and none is pinned.
 
 #include "platform/Win32Types.h"
 
@@ -29,11 +30,11 @@ union LARGE_INTEGER
     LONGLONG QuadPart;
 };
 
-// Never fails on a valid pointer; the frequency is the same for the whole run.
+/// Never fails on a valid pointer; the frequency is the same for the whole run.
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
-// Milliseconds of the monotonic clock, wrapping at 2^32 like their namesakes.
+/// Milliseconds of the monotonic clock, wrapping at 2^32 like their namesakes.
 DWORD timeGetTime();
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

@@ -1,17 +1,18 @@
 #pragma once
-// How a symbol crosses from one module to another: the engine library to its
-// users, a plug-in's GetInterface to the program.
-//
-// KORVEX_API marks the engine's public classes, functions and data. On
-// Windows it exports them from korvex.dll while the engine is built
-// (KORVEX_BUILDING_ENGINE) and imports them everywhere else: an imported
-// declaration is what makes the address of an engine function taken in the
-// program the engine's own, not a stub of the program's (the window wrapper
-// compares window procedures by address). Elsewhere every symbol of the
-// engine is visible as it is, and the macro is empty.
-//
-// KORVEX_EXPORT shows one symbol of a module that hides all the others (a
-// plug-in's GetInterface, platform-independent code: framework/devices/PluginExport.h).
+/// \file
+/// How a symbol crosses from one module to another: the engine library to its
+/// users, a plug-in's GetInterface to the program.
+///
+/// KORVEX_API marks the engine's public classes, functions and data. On
+/// Windows it exports them from korvex.dll while the engine is built
+/// (KORVEX_BUILDING_ENGINE) and imports them everywhere else: an imported
+/// declaration is what makes the address of an engine function taken in the
+/// program the engine's own, not a stub of the program's (the window wrapper
+/// compares window procedures by address). Elsewhere every symbol of the
+/// engine is visible as it is, and the macro is empty.
+///
+/// KORVEX_EXPORT shows one symbol of a module that hides all the others (a
+/// plug-in's GetInterface, platform-independent code: framework/devices/PluginExport.h).
 
 #if defined(_WIN32)
 #define KORVEX_EXPORT __declspec(dllexport)

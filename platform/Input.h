@@ -1,15 +1,16 @@
 #pragma once
-// Virtual-key codes (wParam of WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and
-// WM_SYSKEYUP) and the keyboard state.
-//
-// lParam of the key messages carries, as in Win32: bits 0..15 the repeat
-// count (1), bits 16..23 the set-1 scan code, bit 24 the extended-key flag,
-// bit 29 Alt held (WM_SYS* only), bit 30 the key was down before (repeats
-// and key-ups), bit 31 the key is being released. DirectInput key codes
-// (DIK_ESCAPE, DIK_UP, ..., named in KeyCodes.h) are therefore
-// KeyScanCode(lParam).
-// Keys held with Alt (and without Ctrl), Alt itself and F10 come as
-// WM_SYSKEYDOWN / WM_SYSKEYUP.
+/// \file
+/// Virtual-key codes (wParam of WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and
+/// WM_SYSKEYUP) and the keyboard state.
+///
+/// lParam of the key messages carries, as in Win32: bits 0..15 the repeat
+/// count (1), bits 16..23 the set-1 scan code, bit 24 the extended-key flag,
+/// bit 29 Alt held (WM_SYS* only), bit 30 the key was down before (repeats
+/// and key-ups), bit 31 the key is being released. DirectInput key codes
+/// (DIK_ESCAPE, DIK_UP, ..., named in KeyCodes.h) are therefore
+/// KeyScanCode(lParam).
+/// Keys held with Alt (and without Ctrl), Alt itself and F10 come as
+/// WM_SYSKEYDOWN / WM_SYSKEYUP.
 
 #include "platform/Win32Types.h"
 
@@ -40,7 +41,7 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_SNAPSHOT = 0x2C;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
-// '0'..'9' are 0x30..0x39 and 'A'..'Z' 0x41..0x5A, as their characters.
+/// '0'..'9' are 0x30..0x39 and 'A'..'Z' 0x41..0x5A, as their characters.
 constexpr int VK_LWIN = 0x5B;
 constexpr int VK_RWIN = 0x5C;
 constexpr int VK_APPS = 0x5D;
@@ -86,8 +87,8 @@ constexpr int VK_OEM_102 = 0xE2;
 
 #endif
 
-// The set-1 scan code of a key message with the extended flag as bit 7:
-// the DirectInput key code (DIK_*). Not a Win32 call.
+/// The set-1 scan code of a key message with the extended flag as bit 7:
+/// the DirectInput key code (DIK_*). Not a Win32 call.
 constexpr int KeyScanCode(LPARAM lParam)
 {
     return static_cast<int>(((lParam >> 16) & 0x7F) | ((lParam >> 17) & 0x80));

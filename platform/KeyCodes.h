@@ -1,13 +1,14 @@
 #pragma once
-// DirectInput's keyboard codes, the names the engine, the game and the input
-// plug-in give their keys: DIK_ESCAPE 1, DIK_RETURN 28, DIK_SPACE 57, DIK_F3
-// 61, DIK_F11 87, DIK_UP 200, ... A code is the key's set-1 scan code with
-// the extended flag as bit 7 (KeyScanCode in Input.h reads one from a key
-// message); the values are kept in settings files and never change.
-//
-// Windows has these names in DirectInput's own header, so there they are
-// taken from it; elsewhere they are defined here, the same names with the
-// same values.
+/// \file
+/// DirectInput's keyboard codes, the names the engine, the game and the input
+/// plug-in give their keys: DIK_ESCAPE 1, DIK_RETURN 28, DIK_SPACE 57, DIK_F3
+/// 61, DIK_F11 87, DIK_UP 200, ... A code is the key's set-1 scan code with
+/// the extended flag as bit 7 (KeyScanCode in Input.h reads one from a key
+/// message); the values are kept in settings files and never change.
+///
+/// Windows has these names in DirectInput's own header, so there they are
+/// taken from it; elsewhere they are defined here, the same names with the
+/// same values.
 
 #if defined(_WIN32)
 

@@ -1,7 +1,8 @@
 #pragma once
-// The one registry key the engine reads: the per-user "Shell Folders" of
-// Explorer. Its "AppData" value is the XDG data folder ($XDG_DATA_HOME, else
-// ~/.local/share). Every other key is reported as missing.
+/// \file
+/// The one registry key the engine reads: the per-user "Shell Folders" of
+/// Explorer. Its "AppData" value is the XDG data folder ($XDG_DATA_HOME, else
+/// ~/.local/share). Every other key is reported as missing.
 
 #include "platform/Win32Types.h"
 
@@ -14,7 +15,7 @@ constexpr DWORD KEY_QUERY_VALUE = 0x0001;
 constexpr DWORD REG_SZ = 1;
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD access, HKEY* result);
-// Copies the value with its terminating zero; ERROR_MORE_DATA when it does not fit.
+/// Copies the value with its terminating zero; ERROR_MORE_DATA when it does not fit.
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
 LONG RegCloseKey(HKEY key);

@@ -1,10 +1,11 @@
 #pragma once
-// The Win32 scalar types, handles and common constants that the engine is
-// written against. On Windows they are the system's own (windows.h); here
-// their sizes follow the 64-bit Windows ABI (LLP64: DWORD and LONG are 32
-// bits; WPARAM, LPARAM and LRESULT are pointer-sized). Where the two differ
-// in type but not in size (DWORD is unsigned long there, std::uint32_t here;
-// WCHAR is wchar_t there, char16_t here), the engine relies on the size only.
+/// \file
+/// The Win32 scalar types, handles and common constants that the engine is
+/// written against. On Windows they are the system's own (windows.h); here
+/// their sizes follow the 64-bit Windows ABI (LLP64: DWORD and LONG are 32
+/// bits; WPARAM, LPARAM and LRESULT are pointer-sized). Where the two differ
+/// in type but not in size (DWORD is unsigned long there, std::uint32_t here;
+/// WCHAR is wchar_t there, char16_t here), the engine relies on the size only.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,7 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 constexpr DWORD MAX_PATH = 260;
 
-// Opaque handles: each is a distinct pointer type so they cannot be mixed up.
+/// Opaque handles: each is a distinct pointer type so they cannot be mixed up.
 struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
@@ -50,7 +51,7 @@ using HKEY = HKEY__*;
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
-// Error codes reported by GetLastError.
+/// Error codes reported by GetLastError.
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;

@@ -1,9 +1,10 @@
 #pragma once
-// Window classes, windows and their messages. A window is a record of this
-// layer; top-level windows are also published under their title so that
-// FindWindowA and SendMessageA (WM_COPYDATA) reach windows of other processes
-// of the same user. A visible top-level window is shown on screen as an SDL
-// window (platform/SdlWindow.h); invisible windows never need a display.
+/// \file
+/// Window classes, windows and their messages. A window is a record of this
+/// layer; top-level windows are also published under their title so that
+/// FindWindowA and SendMessageA (WM_COPYDATA) reach windows of other processes
+/// of the same user. A visible top-level window is shown on screen as an SDL
+/// window (platform/SdlWindow.h); invisible windows never need a display.
 
 #include "platform/Export.h"
 #include "platform/Win32Types.h"
@@ -126,15 +127,15 @@ constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_USER = 0x0400;
 
-// WM_ACTIVATE: the low word of wParam.
+/// WM_ACTIVATE: the low word of wParam.
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WORD WA_CLICKACTIVE = 2;
-// WM_SIZE: wParam.
+/// WM_SIZE: wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr WPARAM SIZE_MAXIMIZED = 2;
-// Mouse messages: the button and modifier bits in the low word of wParam.
+/// Mouse messages: the button and modifier bits in the low word of wParam.
 constexpr WORD MK_LBUTTON = 0x0001;
 constexpr WORD MK_RBUTTON = 0x0002;
 constexpr WORD MK_SHIFT = 0x0004;
@@ -142,12 +143,12 @@ constexpr WORD MK_CONTROL = 0x0008;
 constexpr WORD MK_MBUTTON = 0x0010;
 constexpr WORD MK_XBUTTON1 = 0x0020;
 constexpr WORD MK_XBUTTON2 = 0x0040;
-// WM_XBUTTONDOWN/UP: the high word of wParam.
+/// WM_XBUTTONDOWN/UP: the high word of wParam.
 constexpr WORD XBUTTON1 = 0x0001;
 constexpr WORD XBUTTON2 = 0x0002;
-// WM_MOUSEWHEEL: one notch, signed, in the high word of wParam.
+/// WM_MOUSEWHEEL: one notch, signed, in the high word of wParam.
 constexpr int WHEEL_DELTA = 120;
-// WM_SETCURSOR: the hit test in the low word of lParam.
+/// WM_SETCURSOR: the hit test in the low word of lParam.
 constexpr WORD HTCLIENT = 1;
 
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -168,8 +169,8 @@ constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
-// Class styles. Windows of a class with CS_HREDRAW or CS_VREDRAW are
-// invalidated whole when their size changes.
+/// Class styles. Windows of a class with CS_HREDRAW or CS_VREDRAW are
+/// invalidated whole when their size changes.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 
@@ -196,8 +197,8 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline const HWND HWND_TOP = nullptr;
 
-// Window fields for GetWindowLongPtrA/SetWindowLongPtrA. The pointer-sized
-// fields have only GWLP_ names, as on 64-bit Windows.
+/// Window fields for GetWindowLongPtrA/SetWindowLongPtrA. The pointer-sized
+/// fields have only GWLP_ names, as on 64-bit Windows.
 constexpr int GWLP_WNDPROC = -4;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
@@ -227,7 +228,7 @@ constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>(MAKELPARAM(low, high));
 }
-// Signed coordinates of mouse messages.
+/// Signed coordinates of mouse messages.
 constexpr int GET_X_LPARAM(LPARAM lParam)
 {
     return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
@@ -241,126 +242,126 @@ constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wParam)
     return static_cast<short>(HIWORD(wParam));
 }
 
-// Returns 0 when a class of that name is already registered.
+/// Returns 0 when a class of that name is already registered.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 
-// Sends WM_NCCREATE and WM_CREATE (lParam: the CREATESTRUCTA) before it
-// returns; a window procedure that refuses either makes the result null.
-// A top-level window created with WS_VISIBLE is then shown as ShowWindow
-// does. Showing the first window starts SDL video; when that fails (no
-// display) the result is null and GetPlatformErrorText says why.
-// CW_USEDEFAULT places or sizes a window at 0, 0 and 640 x 480.
+/// Sends WM_NCCREATE and WM_CREATE (lParam: the CREATESTRUCTA) before it
+/// returns; a window procedure that refuses either makes the result null.
+/// A top-level window created with WS_VISIBLE is then shown as ShowWindow
+/// does. Showing the first window starts SDL video; when that fails (no
+/// display) the result is null and GetPlatformErrorText says why.
+/// CW_USEDEFAULT places or sizes a window at 0, 0 and 640 x 480.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
-// Withdraws the window from other processes, sends WM_DESTROY, destroys its
-// child windows, sends WM_NCDESTROY, then forgets the window and its posted
-// messages (and closes its SDL window).
+/// Withdraws the window from other processes, sends WM_DESTROY, destroys its
+/// child windows, sends WM_NCDESTROY, then forgets the window and its posted
+/// messages (and closes its SDL window).
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
-// WM_NCCREATE: TRUE. WM_CLOSE: DestroyWindow. WM_PAINT: validates the
-// window (BeginPaint/EndPaint). Everything else: 0.
+/// WM_NCCREATE: TRUE. WM_CLOSE: DestroyWindow. WM_PAINT: validates the
+/// window (BeginPaint/EndPaint). Everything else: 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// SW_SHOW*, SW_RESTORE, SW_MAXIMIZE, SW_MINIMIZE and SW_HIDE. Showing a
-// top-level window gives it an SDL window (starting SDL video on the first,
-// see CreateWindowExA), sends WM_SHOWWINDOW, invalidates it whole and, unless
-// SW_SHOWNOACTIVATE or SW_SHOWNA, activates it (WM_ACTIVATE with WA_ACTIVE).
-// Returns whether the window was visible before; FALSE also when showing
-// failed, with GetPlatformErrorText set.
+/// SW_SHOW*, SW_RESTORE, SW_MAXIMIZE, SW_MINIMIZE and SW_HIDE. Showing a
+/// top-level window gives it an SDL window (starting SDL video on the first,
+/// see CreateWindowExA), sends WM_SHOWWINDOW, invalidates it whole and, unless
+/// SW_SHOWNOACTIVATE or SW_SHOWNA, activates it (WM_ACTIVATE with WA_ACTIVE).
+/// Returns whether the window was visible before; FALSE also when showing
+/// failed, with GetPlatformErrorText set.
 BOOL ShowWindow(HWND window, int command);
-// Moves and sizes the window (position of the top-level window on the
-// screen, or of a child in its parent's client area; the size is the client
-// size, see AdjustWindowRectEx). Sends WM_MOVE and WM_SIZE for what changed.
-// insertAfter and the z-order are ignored; SWP_SHOWWINDOW and SWP_HIDEWINDOW
-// show and hide.
+/// Moves and sizes the window (position of the top-level window on the
+/// screen, or of a child in its parent's client area; the size is the client
+/// size, see AdjustWindowRectEx). Sends WM_MOVE and WM_SIZE for what changed.
+/// insertAfter and the z-order are ignored; SWP_SHOWWINDOW and SWP_HIDEWINDOW
+/// show and hide.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-// SDL windows are sized by their client area and the frame belongs to the
-// window manager, which we cannot measure: the rectangle is left as it is,
-// so the outer size equals the client size. TRUE unless rect is null.
+/// SDL windows are sized by their client area and the frame belongs to the
+/// window manager, which we cannot measure: the rectangle is left as it is,
+/// so the outer size equals the client size. TRUE unless rect is null.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);
 BOOL IsRectEmpty(const RECT* rect);
-// (0, 0, client width, client height).
+/// (0, 0, client width, client height).
 BOOL GetClientRect(HWND window, RECT* rect);
-// Screen coordinates for a top-level window, the parent's client coordinates
-// for a child; the same size as the client area (no frame is counted).
+/// Screen coordinates for a top-level window, the parent's client coordinates
+/// for a child; the same size as the client area (no frame is counted).
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 HWND GetParent(HWND window);
-// The active top-level window of this process, or null.
+/// The active top-level window of this process, or null.
 HWND GetActiveWindow();
 
-// GWLP_WNDPROC: the window's own procedure (taken from its class at
-// creation; SendMessageA and DispatchMessageA call this field). GWL_STYLE and
-// GWL_EXSTYLE: the styles (changing WS_VISIBLE this way does not show or
-// hide). GWLP_USERDATA: a free pointer-sized field. Set returns the old
-// value. Only the pointer-sized forms exist, the one spelling that 64-bit
-// Windows has for every field. 0 and ERROR_INVALID_INDEX for another index,
-// 0 and ERROR_INVALID_WINDOW_HANDLE for a bad window.
+/// GWLP_WNDPROC: the window's own procedure (taken from its class at
+/// creation; SendMessageA and DispatchMessageA call this field). GWL_STYLE and
+/// GWL_EXSTYLE: the styles (changing WS_VISIBLE this way does not show or
+/// hide). GWLP_USERDATA: a free pointer-sized field. Set returns the old
+/// value. Only the pointer-sized forms exist, the one spelling that 64-bit
+/// Windows has for every field. 0 and ERROR_INVALID_INDEX for another index,
+/// 0 and ERROR_INVALID_WINDOW_HANDLE for a bad window.
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
-// Calls a window procedure kept from GWLP_WNDPROC (0 for null).
+/// Calls a window procedure kept from GWLP_WNDPROC (0 for null).
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// There are no dialogs: always FALSE.
+/// There are no dialogs: always FALSE.
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
-// SM_CXSCREEN, SM_CYSCREEN: the size of the first SDL display (1024 x 768
-// under the dummy video driver), starting SDL video if it is not yet
-// running; 0 when it cannot be started or for another index.
+/// SM_CXSCREEN, SM_CYSCREEN: the size of the first SDL display (1024 x 768
+/// under the dummy video driver), starting SDL video if it is not yet
+/// running; 0 when it cannot be started or for another index.
 int GetSystemMetrics(int index);
 // Null name: the handle of the program. Other modules are not known (null,
 // ERROR_MOD_NOT_FOUND).
 
-// Painting. A window with an invalid region gets WM_PAINT from GetMessageA or
-// PeekMessageA when nothing else is waiting for it (posted messages, SDL
-// input, WM_QUIT come first), again and again until the region is validated
-// (BeginPaint, ValidateRect or DefWindowProcA). A null rect means the whole
-// client area; the region is kept as one bounding rectangle.
+/// Painting. A window with an invalid region gets WM_PAINT from GetMessageA or
+/// PeekMessageA when nothing else is waiting for it (posted messages, SDL
+/// input, WM_QUIT come first), again and again until the region is validated
+/// (BeginPaint, ValidateRect or DefWindowProcA). A null rect means the whole
+/// client area; the region is kept as one bounding rectangle.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
-// Sends WM_PAINT at once when the window has an invalid region.
+/// Sends WM_PAINT at once when the window has an invalid region.
 BOOL UpdateWindow(HWND window);
 
-// Finds a top-level window by title (className may be null), in this process
-// first, then in another process of the same user. Other processes publish
-// titles only, so a class name narrows the search in this process only.
+/// Finds a top-level window by title (className may be null), in this process
+/// first, then in another process of the same user. Other processes publish
+/// titles only, so a class name narrows the search in this process only.
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
-// Calls the window procedure and returns its result. A window of another
-// process receives WM_COPYDATA only (at most 1 MiB; other messages return 0),
-// with wParam 0; the call waits until it has been handled, at most 5 seconds.
-// The last error is left alone when the message arrived and set when it did not.
+/// Calls the window procedure and returns its result. A window of another
+/// process receives WM_COPYDATA only (at most 1 MiB; other messages return 0),
+/// with wParam 0; the call waits until it has been handled, at most 5 seconds.
+/// The last error is left alone when the message arrived and set when it did not.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
-// Waits for a message; returns FALSE for WM_QUIT, -1 on error (such as a
-// window filter that is no window), else TRUE. Messages sent by other
-// processes are handled while it waits; PeekMessageA handles those already
-// waiting. Order: posted messages (SDL input among them, as it arrived),
-// WM_QUIT once the queue is empty, then WM_PAINT. GetMessageA waits without
-// spinning and wakes for SDL events.
+/// Waits for a message; returns FALSE for WM_QUIT, -1 on error (such as a
+/// window filter that is no window), else TRUE. Messages sent by other
+/// processes are handled while it waits; PeekMessageA handles those already
+/// waiting. Order: posted messages (SDL input among them, as it arrived),
+/// WM_QUIT once the queue is empty, then WM_PAINT. GetMessageA waits without
+/// spinning and wakes for SDL events.
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// For WM_KEYDOWN of VK_RETURN, VK_BACK, VK_TAB and VK_ESCAPE it posts WM_CHAR
-// with 13, 8, 9 and 27 (to be read next), since SDL gives no text for those
-// keys; all other characters come as WM_CHAR from SDL text input, already in
-// the queue. Returns TRUE for key messages, FALSE otherwise.
+/// For WM_KEYDOWN of VK_RETURN, VK_BACK, VK_TAB and VK_ESCAPE it posts WM_CHAR
+/// with 13, 8, 9 and 27 (to be read next), since SDL gives no text for those
+/// keys; all other characters come as WM_CHAR from SDL text input, already in
+/// the queue. Returns TRUE for key messages, FALSE otherwise.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 
-// Cursors, icons and menus.
-//
-// Resources named by number (MAKEINTRESOURCEA) are files of the program
-// folder: icon 106 is resources/icon-106.bmp, bitmap 3 is
-// resources/bitmap-3.bmp (LoadBitmapA, platform/Gdi.h); a resource named by
-// text is resources/icon-<name>.bmp and so on. The instance is not used.
+/// Cursors, icons and menus.
+///
+/// Resources named by number (MAKEINTRESOURCEA) are files of the program
+/// folder: icon 106 is resources/icon-106.bmp, bitmap 3 is
+/// resources/bitmap-3.bmp (LoadBitmapA, platform/Gdi.h); a resource named by
+/// text is resources/icon-NAME.bmp and so on. The instance is not used.
 inline LPCSTR MAKEINTRESOURCEA(int id)
 {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
@@ -373,22 +374,22 @@ inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
 inline const LPCSTR IDC_WAIT = MAKEINTRESOURCEA(32514);
 inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCEA(32512);
 
-// With a null instance: the system cursors IDC_ARROW and IDC_WAIT (others
-// give the arrow). Cursors need no display until they are set.
+/// With a null instance: the system cursors IDC_ARROW and IDC_WAIT (others
+/// give the arrow). Cursors need no display until they are set.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-// Shows the cursor over our windows; null hides the pointer. Returns the
-// previous cursor.
+/// Shows the cursor over our windows; null hides the pointer. Returns the
+/// previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
-// Display counter as in Win32: the pointer shows while it is >= 0. Returns
-// the new count.
+/// Display counter as in Win32: the pointer shows while it is >= 0. Returns
+/// the new count.
 int ShowCursor(BOOL show);
-// The icon from the resource file (any size; the window manager scales it),
-// or null with ERROR_RESOURCE_NAME_NOT_FOUND when there is none, which
-// windows accept as "no icon". A class icon becomes the SDL window's icon.
+/// The icon from the resource file (any size; the window manager scales it),
+/// or null with ERROR_RESOURCE_NAME_NOT_FOUND when there is none, which
+/// windows accept as "no icon". A class icon becomes the SDL window's icon.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
-// There are no menus on SDL windows: LoadMenuA always fails
-// (ERROR_RESOURCE_TYPE_NOT_FOUND), and so does DestroyMenu.
+/// There are no menus on SDL windows: LoadMenuA always fails
+/// (ERROR_RESOURCE_TYPE_NOT_FOUND), and so does DestroyMenu.
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyMenu(HMENU menu);
 
@@ -396,12 +397,12 @@ BOOL DestroyMenu(HMENU menu);
 
 // Not Win32 calls, on every system:
 
-// Whether other processes can find this top-level window (FindWindowA by its
-// title): on Windows every top-level window; here one whose title could be
-// published.
+/// Whether other processes can find this top-level window (FindWindowA by its
+/// title): on Windows every top-level window; here one whose title could be
+/// published.
 KORVEX_API BOOL IsWindowShared(HWND window);
 
-// Why the calling thread's last window call failed for a reason from outside
-// (SDL could not open the display; Windows refused the window): one plain
-// sentence for the user. Empty when there was no such failure.
+/// Why the calling thread's last window call failed for a reason from outside
+/// (SDL could not open the display; Windows refused the window): one plain
+/// sentence for the user. Empty when there was no such failure.
 KORVEX_API std::string GetPlatformErrorText();

@@ -8,7 +8,9 @@
 //   idle       CPU of the whole process over 10 s on the title menu
 //   play       CPU over 10 s of play, and the longest frame in a minute of
 //              scripted play (keys sent with xdotool), under an Xvfb started
-//              here, with each renderer (the accelerated one on Mesa)
+//              here, with each renderer (the accelerated one on Mesa); and
+//              a frame's processor time in play with the session recorded
+//              (--record) and without, in alternating pairs of short plays
 //
 // A frame's time is the time between two shown frames less what the main
 // thread slept in between (the renderer's pacing): the work of one pass of
@@ -326,20 +328,66 @@ void RequireMusic(const std::string& log)
                        std::string("the music did not play (\"") + refusal + "\" in " + log + ")");
 }
 
-// Idle on the menu, then a minute of play: Return starts a day, then the
-// player runs left and right and jumps.
-Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double playSeconds)
+// The game under Xvfb with the renderer chosen, and more arguments.
+std::vector<std::string> XEnvironment(const Setup& setup, const XServer& x, bool accelerated,
+                                      const std::string& frames)
 {
-    const std::string name = accelerated ? "accelerated" : "plain";
-    const std::string frames = (setup.folder / (name + ".frames")).string();
-    fs::remove(frames);
     std::vector<std::string> environment = GameEnvironment(setup, frames);
     environment.push_back("DISPLAY=" + x.Display());
     environment.push_back("SDL_VIDEODRIVER=x11");
     if (!accelerated)
         environment.push_back("SDL_RENDER_DRIVER=software"); // gfxd3d refuses, gfxplain draws
+    return environment;
+}
+
+// Return starts a day, then the player runs left and right and jumps for
+// the seconds given; at ten seconds in, atTen is called. The index of the
+// first frame shown in play, and the play's time on the clock.
+std::pair<std::size_t, double> PlayADay(const XServer& x, const std::string& frames, double seconds,
+                                        const std::function<void()>& atTen)
+{
+    XDoTool(x.Display(), {"search", "--sync", "--name", "^Ambrel$", "windowfocus", "--sync"});
+    XDoTool(x.Display(), {"key", "Return"});
+    std::this_thread::sleep_for(1s);
+    const std::size_t from = ReadFrames(frames).size();
+    const auto start = std::chrono::steady_clock::now();
+    bool tenPassed = false;
+    const char* const moves[] = {"Right", "Left"};
+    for (int step = 0;
+         std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); ++step)
+    {
+        const std::string key = moves[step % 2];
+        XDoTool(x.Display(), {"keydown", key});
+        std::this_thread::sleep_for(700ms);
+        XDoTool(x.Display(), {"key", "Up"});
+        std::this_thread::sleep_for(500ms);
+        XDoTool(x.Display(), {"keyup", key});
+        if (!tenPassed && std::chrono::steady_clock::now() - start >= 10s)
+        {
+            tenPassed = true;
+            atTen();
+        }
+    }
+    return {from, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+// The main thread's processor time of each frame shown from the index on.
+std::vector<double> FrameCpuMs(const std::vector<Shown>& shown, std::size_t from)
+{
+    std::vector<double> cpu;
+    for (std::size_t i = from + 1; i < shown.size(); ++i)
+        cpu.push_back((shown[i].threadCpu - shown[i - 1].threadCpu) / 1e6);
+    return cpu;
+}
+
+// Idle on the menu, then a minute of play.
+Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double playSeconds)
+{
+    const std::string name = accelerated ? "accelerated" : "plain";
+    const std::string frames = (setup.folder / (name + ".frames")).string();
+    fs::remove(frames);
     const std::string log = (setup.folder / (name + ".log")).string();
-    Child game({setup.program, "--log-stderr"}, environment, log);
+    Child game({setup.program, "--log-stderr"}, XEnvironment(setup, x, accelerated, frames), log);
     bench::Require(WaitFor([&] { return !ReadFrames(frames).empty(); }, 60s),
                    "the game showed nothing under Xvfb");
     std::this_thread::sleep_for(3s);
@@ -348,46 +396,52 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
     std::this_thread::sleep_for(10s);
     session.idleCpu = 100 * (game.CpuSeconds() - idleStart) / 10;
 
-    XDoTool(x.Display(), {"search", "--sync", "--name", "^Ambrel$", "windowfocus", "--sync"});
-    XDoTool(x.Display(), {"key", "Return"});
-    std::this_thread::sleep_for(1s);
-    const std::size_t playFrom = ReadFrames(frames).size();
-    const auto playStart = std::chrono::steady_clock::now();
     const double cpuStart = game.CpuSeconds();
     double cpuAt10 = -1;
-    const char* const moves[] = {"Right", "Left"};
-    for (int step = 0;
-         std::chrono::steady_clock::now() - playStart < std::chrono::duration<double>(playSeconds);
-         ++step)
-    {
-        const std::string key = moves[step % 2];
-        XDoTool(x.Display(), {"keydown", key});
-        std::this_thread::sleep_for(700ms);
-        XDoTool(x.Display(), {"key", "Up"});
-        std::this_thread::sleep_for(500ms);
-        XDoTool(x.Display(), {"keyup", key});
-        if (cpuAt10 < 0 && std::chrono::steady_clock::now() - playStart >= 10s)
-            cpuAt10 = game.CpuSeconds();
-    }
-    const double playWall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
+    const auto [playFrom, playWall] =
+        PlayADay(x, frames, playSeconds, [&] { cpuAt10 = game.CpuSeconds(); });
     session.playCpu = 100 * (cpuAt10 - cpuStart) / 10;
     session.peakMiB = game.Stop();
     RequireMusic(log);
 
     const std::vector<Shown> shown = ReadFrames(frames);
+    const std::vector<double> frameCpu = FrameCpuMs(shown, playFrom);
     for (std::size_t i = playFrom + 1; i < shown.size(); ++i)
     {
         const double gap = (shown[i].at - shown[i - 1].at) / 1e6;
         session.longestGapMs = std::max(session.longestGapMs, gap);
         session.longestMs = std::max(session.longestMs, gap - shown[i].slept / 1e6);
-        const double cpu = (shown[i].threadCpu - shown[i - 1].threadCpu) / 1e6;
+    }
+    for (double cpu : frameCpu)
+    {
         session.longestCpuMs = std::max(session.longestCpuMs, cpu);
         session.overGoalFrames += cpu > 16.7 ? 1 : 0;
     }
     session.framesPerSecond = (shown.size() - playFrom) / playWall;
     return session;
 }
+
+// Seconds of play, plain renderer, with the session recorded (--record) or
+// not: the median of a frame's processor time of the main thread.
+double MedianFrameCpuMs(const Setup& setup, const XServer& x, bool record, double seconds)
+{
+    const std::string name = record ? "recording" : "not-recording";
+    const std::string frames = (setup.folder / (name + ".frames")).string();
+    fs::remove(frames);
+    std::vector<std::string> arguments = {setup.program};
+    if (record)
+        arguments.insert(arguments.end(), {"--record", (setup.folder / "play.session").string()});
+    Child game(arguments, XEnvironment(setup, x, false, frames),
+               (setup.folder / (name + ".log")).string());
+    bench::Require(WaitFor([&] { return !ReadFrames(frames).empty(); }, 60s),
+                   "the game showed nothing under Xvfb");
+    const std::size_t from = PlayADay(x, frames, seconds, [] {}).first;
+    game.Stop();
+    const std::vector<double> cpu = FrameCpuMs(ReadFrames(frames), from);
+    bench::Require(!cpu.empty(), "no frame was shown in play");
+    return Median(cpu);
+}
+
 // Whether a time goal is met; where only the clock misses it, the cause:
 // the process's own processor time is within it, the rest was spent waiting
 // for one of the machine's shared cores.
@@ -409,6 +463,7 @@ int main(int argc, char** argv)
     setup.folder = fs::temp_directory_path() / ("korvex-bench-program-" + std::to_string(getpid()));
     fs::create_directories(setup.folder);
     const double playSeconds = 60;
+    const double RecordingPlaySeconds = 15;
 
     std::vector<double> startUp, startUpCpu;
     for (int run = 0; run < rounds; ++run)
@@ -422,6 +477,18 @@ int main(int argc, char** argv)
     bench::Require(x.Running(), "cannot start Xvfb");
     const Session plain = RunUnderX(setup, x, false, playSeconds);
     const Session accelerated = RunUnderX(setup, x, true, playSeconds);
+    // Recording against not, side by side: pairs of short plays, the order
+    // flipped every pair.
+    std::vector<double> recorded, unrecorded, ratios;
+    for (int pair = 0; pair < rounds; ++pair)
+    {
+        const bool recordFirst = pair % 2 == 0;
+        const double first = MedianFrameCpuMs(setup, x, recordFirst, RecordingPlaySeconds);
+        const double second = MedianFrameCpuMs(setup, x, !recordFirst, RecordingPlaySeconds);
+        recorded.push_back(recordFirst ? first : second);
+        unrecorded.push_back(recordFirst ? second : first);
+        ratios.push_back(recorded.back() / unrecorded.back());
+    }
 
     bench::PrintSection(
         "The whole program",
@@ -465,6 +532,17 @@ int main(int argc, char** argv)
                 Figure("%.1f ms", s.longestGapMs) + ")",
             "≤ 16.7 ms", TimeGoal(s.longestMs, s.longestCpuMs, 16.7));
     }
+    const double ratio = Median(ratios);
+    bench::PrintPlainRow(
+        "a frame's processor time in play, plain renderer, recording the session (--record) "
+        "against not",
+        "median " + Figure("%.3f ms", Median(recorded)) + " recording, " +
+            Figure("%.3f ms", Median(unrecorded)) + " not: " + Figure("%.2f×", ratio) + " (" +
+            Figure("%.2f", *std::min_element(ratios.begin(), ratios.end())) + "-" +
+            Figure("%.2f", *std::max_element(ratios.begin(), ratios.end())) + ") over " +
+            std::to_string(rounds) + " alternating pairs of " +
+            Figure("%.0f s", RecordingPlaySeconds) + " of play",
+        "no measurable frame time", ratio <= 1.05 ? "met" : "**not met**");
     std::error_code ignored;
     fs::remove_all(setup.folder, ignored);
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The music device that plays nothing: installed whenever no music plug-in
-// can be used. One per process, created on first use; it has no library.
+/// \file
+/// The music device that plays nothing: installed whenever no music plug-in
+/// can be used. One per process, created on first use; it has no library.
 
 #include "framework/devices/MusicDevice.h"
 
@@ -14,7 +15,7 @@ public:
     bool Init(IEnvironment* environment, HWND window) override;
     bool Release() override;
     bool SetVolume(int volume) override;
-    // Always false: no file can be played here.
+    /// Always false: no file can be played here.
     bool OpenMusic(const std::string& path) override;
     bool PlayMusic(int loop) override;
 };

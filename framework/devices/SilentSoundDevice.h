@@ -1,7 +1,8 @@
 #pragma once
-// The sound device that makes no sound: installed whenever no sound plug-in
-// can be used, so game code never has to test for a missing sound device.
-// One per process, created on first use; it has no library.
+/// \file
+/// The sound device that makes no sound: installed whenever no sound plug-in
+/// can be used, so game code never has to test for a missing sound device.
+/// One per process, created on first use; it has no library.
 
 #include "framework/devices/SoundDevice.h"
 

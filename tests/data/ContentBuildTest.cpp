@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -133,6 +134,56 @@ TEST(ContentBuildTest, SameSourcesGiveTheSameBytes)
     }
     // The project, five sheets, the window icon, six icons, six sounds and the music.
     EXPECT_GE(compared, 20);
+}
+
+// artgen takes the one asset project of the data folder, whichever game's,
+// and names the project and the desktop icons after it.
+TEST(ContentBuildTest, ArtgenTakesTheOneProjectOfTheDataFolder)
+{
+    const char* const art = "palette\n. transparent\nk 000000\nend\n"
+                            "grid Dot 16 16 compose\n  fill 0 0 16 16 k\nend\n"
+                            "icon png Dot\n";
+    struct Case
+    {
+        std::vector<std::string> projects;
+        const char* error; // null: it works
+    };
+    const Case table[] = {
+        {{"Bounce.assetproject"}, nullptr},
+        {{}, "needs one .assetproject, the project template (found 0)"},
+        {{"Bounce.assetproject", "Other.assetproject"},
+         "needs one .assetproject, the project template (found 2)"},
+    };
+    for (const Case& c : table)
+    {
+        const TempFolder folder;
+        const fs::path& root = folder.Path();
+        fs::create_directories(root / "art");
+        std::ofstream(root / "art" / "icon.art") << art;
+        for (const std::string& project : c.projects)
+            std::ofstream(root / project)
+                << "<AssetProject>\n<!-- artgen: images and sections -->\n</AssetProject>\n";
+        const int status =
+            std::system((Quoted(KORVEX_ARTGEN) + " " + Quoted(root) + " " + Quoted(root / "out") +
+                         " " + Quoted(root / "icons") + " 2>" + Quoted(root / "err"))
+                            .c_str());
+        std::ostringstream error;
+        error << std::ifstream(root / "err").rdbuf();
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << error.str();
+            EXPECT_TRUE(fs::exists(root / "out" / "Bounce.assetproject"));
+            EXPECT_TRUE(fs::exists(root / "icons" / "hicolor" / "16x16" / "apps" / "bounce.png"));
+            EXPECT_TRUE(fs::exists(root / "icons" / "bounce.ico"));
+            EXPECT_FALSE(fs::exists(root / "out" / "Ambrel.assetproject"));
+        }
+        else
+        {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.error;
+            EXPECT_NE(error.str().find(c.error), std::string::npos) << error.str();
+            EXPECT_FALSE(fs::exists(root / "out"));
+        }
+    }
 }
 
 // A mistake in a source stops the build with the file and line named.

@@ -68,9 +68,10 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
 {
     // The program folder holds the game and nothing of the tests.
     const std::set<std::string> program = {
-        "ambrel",    "libkorvex.so", "libkvx_audio.so", "gfxd3d.so",  "gfxplain.so",
-        "sfxdev.so", "tuneplay.so",  "tunedev.so",      "ctrldev.so", "tracedock",
-        "images",    "sounds",       "fonts",           "resources",  "Ambrel.assetproject"};
+        "ambrel",     "libkorvex.so.1", "libkorvex.so.1.0", "libkvx_audio.so",
+        "gfxd3d.so",  "gfxplain.so",    "sfxdev.so",        "tuneplay.so",
+        "tunedev.so", "ctrldev.so",     "tracedock",        "images",
+        "sounds",     "fonts",          "resources",        "Ambrel.assetproject"};
     EXPECT_EQ(NamesIn(m_program), program);
     for (const char* folder : ContentFolders)
         for (const auto& entry : fs::recursive_directory_iterator(BuildProgramFile(folder)))
@@ -95,7 +96,7 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
     const std::string runPath =
         "[" + (sanitizerRuntime.empty() ? "" : sanitizerRuntime + ":") + "$ORIGIN]";
     for (const char* binary :
-         {"ambrel", "libkorvex.so", "libkvx_audio.so", "gfxd3d.so", "gfxplain.so", "sfxdev.so",
+         {"ambrel", "libkorvex.so.1.0", "libkvx_audio.so", "gfxd3d.so", "gfxplain.so", "sfxdev.so",
           "tuneplay.so", "tunedev.so", "ctrldev.so", "tracedock"})
     {
         const ProgramResult dynamic =

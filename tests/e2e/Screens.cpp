@@ -171,6 +171,13 @@ std::pair<int, int> Screenshot::SkinCentre() const
     return {static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+bool Screenshot::RepairBadgeAt(int x, int y) const
+{
+    // The 24 x 24 badge 8 pixels in, mostly red; the hull below has none.
+    constexpr int BadgeRedPixels = 100;
+    return IsValid() && Count({x + 8, y + 8, x + 32, y + 32}, IsTitleRed) > BadgeRedPixels;
+}
+
 Screen Screenshot::Shows() const
 {
     if (!IsValid())

@@ -50,6 +50,9 @@ public:
     // The middle of the skin-coloured pixels (the player's face and hands in
     // play), or (-1, -1) when there are none.
     std::pair<int, int> SkinCentre() const;
+    // Whether the machine drawn with its top left at (x, y) wears the red
+    // badge of a machine that needs a repair.
+    bool RepairBadgeAt(int x, int y) const;
 
 private:
     struct Box

@@ -3,33 +3,16 @@
 // options, a day, the console, quitting; and what a player expects to find
 // at the next start.
 
-#include "tests/e2e/E2e.h"
-#include "tests/e2e/Screens.h"
-#include "tests/e2e/XKeys.h"
+#include "tests/e2e/XvfbGame.h"
 #include "tests/support/XServer.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
-#include <memory>
 
 namespace
 {
-class UnderXvfb : public testing::Test
+class UnderXvfb : public XvfbGame
 {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = MissingForXvfb();
-        if (!missing.empty())
-            GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
-        m_server = std::make_unique<XServer>(BareServer());
-        ASSERT_TRUE(m_server->IsRunning()) << m_server->Problem();
-        m_keys = std::make_unique<XKeys>(m_server->Display());
-        m_folder = OwnProgramFolder(m_run);
-        ASSERT_FALSE(m_folder.empty());
-    }
-
     // Starts the game and waits until its window has the focus and its
     // loop runs: the first screenshot shows the menu.
     void StartGame()
@@ -48,28 +31,12 @@ protected:
         ASSERT_EQ(menu.MenuSelection(), 0);
     }
 
-    // F3, and the screenshot it wrote into the program folder.
-    Screenshot Shoot()
-    {
-        const std::string path = FreshShotPath(m_folder, ++m_shots);
-        m_keys->Press({"F3"});
-        Screenshot shot = Screenshot::WaitFor(path, ShotDeadline);
-        EXPECT_TRUE(shot.IsValid()) << path << " never came:\n" << m_run.Output();
-        return shot;
-    }
-
     // From the menu: Escape ends the game, which must end well.
     void QuitFromTheMenu()
     {
         m_keys->Press({"Escape"});
         EXPECT_EQ(m_run.WaitForExit(ExitDeadline), 0) << m_run.Output();
     }
-
-    GameRun m_run;
-    std::unique_ptr<XServer> m_server;
-    std::unique_ptr<XKeys> m_keys;
-    std::string m_folder;
-    int m_shots = 0;
 };
 
 TEST_F(UnderXvfb, APlayerChangesTheMusicPlaysADayUsesTheConsoleAndQuits)

@@ -57,11 +57,12 @@ std::string FaultRun::CopyOfProgramEntry(const std::string& name) const
     return error ? std::string() : copy;
 }
 
-bool FaultRun::Start(const std::vector<std::string>& environment)
+bool FaultRun::Start(const std::vector<std::string>& environment,
+                     const std::vector<std::string>& arguments)
 {
     if (m_folder.empty() && !MakeProgramFolder())
         return false;
-    return m_run.Start({m_folder + "/ambrel", {}, {}, environment, ""});
+    return m_run.Start({m_folder + "/ambrel", arguments, {}, environment, ""});
 }
 
 bool FaultRun::WaitForOutput(const std::vector<std::string>& texts, Deadline deadline)

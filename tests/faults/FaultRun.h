@@ -40,7 +40,8 @@ public:
     // MakeProgramFolder. Empty when it could not be made.
     std::string CopyOfProgramEntry(const std::string& name) const;
 
-    bool Start(const std::vector<std::string>& environment);
+    bool Start(const std::vector<std::string>& environment,
+               const std::vector<std::string>& arguments = {});
     // Waits until the output holds every text, false when the deadline
     // passes or the program ends first.
     bool WaitForOutput(const std::vector<std::string>& texts, Deadline deadline = StartDeadline);
@@ -60,6 +61,17 @@ private:
 // whether that plug-in loads or not. A signal sent before could end the
 // program before it had a chance to end cleanly.
 inline constexpr const char* ListeningMark = "gfxd3d";
+
+// A key script for the scripted input plug-in (tests/e2e/keyscript): from
+// the menu into the first day, a few seconds of it, then "in the day" in
+// the log; the day goes on after it.
+inline constexpr const char* IntoADayKeys = R"(
+wait 10
+press Return
+wait 3s
+hold 1s Right
+say in the day
+)";
 
 inline constexpr const char* Xdotool = "/usr/bin/xdotool";
 

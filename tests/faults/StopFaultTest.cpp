@@ -14,15 +14,6 @@
 
 namespace
 {
-// From the menu into the first day, and a few seconds of it.
-constexpr const char* IntoADay = R"(
-wait 10
-press Return
-wait 3s
-hold 1s Right
-say in the day
-)";
-
 struct SignalCase
 {
     const char* name;
@@ -48,7 +39,7 @@ TEST_P(StopSignal, DuringADayEndsTheGameCleanlyWithTheSettingsSaved)
     FaultRun run;
     ASSERT_TRUE(run.MakeProgramFolder({{"ctrldev.so", KORVEX_SCRIPTED_CTRLDEV}}));
     const std::string script = run.File("day.keys");
-    WriteFileText(script, IntoADay);
+    WriteFileText(script, IntoADayKeys);
     const Bytes before = PutPlayerSettings(run);
     const ino_t oldFile = FileIdOf(run.Run().SettingsFile());
 

@@ -4,6 +4,8 @@
 
 #include "tests/support/TempFolder.h"
 
+#include "framework/Version.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +62,7 @@ public:
     explicit ProgramFolder(const std::map<std::string, std::string>& plugins)
     {
         fs::path source = KORVEX_PLUGIN_PROGRAM_DIR;
-        for (const char* file : {"testapp", "libkorvex.so"})
+        for (const char* file : {"testapp", KORVEX_ENGINE_FILE})
             fs::copy_file(source / file, m_folder.Path() / file);
         for (const auto& [target, fixture] : plugins)
             fs::copy_file(source / fixture, m_folder.Path() / target);
@@ -159,6 +161,15 @@ TEST(AppRun, CloseRunsTheShutdownSequenceInOrderAndF3WritesNumberedShots)
     // The shutdown sequence runs once although the request stays set.
     for (const char* once : {"state Exit", "event App.Info.ShuttingDown", "app OnDestroy"})
         EXPECT_EQ(std::count(journal.begin(), journal.end(), once), 1) << once;
+}
+
+TEST(AppRun, StartUpLineNamesTheEngineVersionOfTheProject)
+{
+    EXPECT_STREQ(GetKorvexVersion(), KORVEX_PROJECT_VERSION);
+    ProgramFolder program(AllPlugins());
+    ASSERT_EQ(program.Run(), 0);
+    EXPECT_TRUE(Has(program.Journal(), std::string("history VexelApp Korvex ") +
+                                           KORVEX_PROJECT_VERSION + " InitInstance done"));
 }
 
 TEST(AppRun, WindowThatCannotOpenIsExplainedOnStderr)

@@ -15,6 +15,7 @@ GameHarness::GameHarness(Options options)
     devices.music = &music;
     devices.input = options.withInput ? &input : nullptr;
     app.UseDevices(devices);
+    app.GetSession().SetHost(m_sessionHost);
     // Whatever an earlier test left in the process-wide queue goes first.
     GetEventQueue()->ProcessEvents();
 }
@@ -61,6 +62,38 @@ void GameHarness::Frame(float dt)
         app.Render(&renderer);
         renderer.EndFrame();
     }
+}
+
+void GameHarness::StartSessionClock()
+{
+    m_lastReading = app.GetSession().ReadClock(m_clock);
+}
+
+float GameHarness::BeginSessionPass(float dt)
+{
+    CSession& session = app.GetSession();
+    session.BeginPass();
+    m_clock += dt;
+    // The main loop's arithmetic, so that a replay by the program itself
+    // hands the game the very same frame times.
+    const float now = session.ReadClock(m_clock);
+    const float elapsed = now - m_lastReading;
+    m_lastReading = now;
+    return elapsed;
+}
+
+void GameHarness::EndSessionPass()
+{
+    app.GetSession().EndPass();
+}
+
+void GameHarness::SessionFocus(bool focused)
+{
+    const bool gained = focused && !app.IsActive();
+    app.SetActive(focused);
+    app.GetSession().NoteFocus(focused);
+    if (gained)
+        StartSessionClock();
 }
 
 void GameHarness::PressKey(int scanCode)

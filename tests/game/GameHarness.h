@@ -13,6 +13,7 @@
 
 #include "platform/KeyCodes.h"
 
+#include <optional>
 #include <string>
 
 class CAppState;
@@ -59,6 +60,21 @@ public:
         return -1;
     }
 
+    // A pass of the main loop as a recorded or replayed session
+    // (app.GetSession()) sees it. StartSessionClock is the loop's first
+    // reading; BeginSessionPass starts a pass and reads the clock, dt after
+    // the last reading (a replay reads the recording's), and returns the
+    // frame's time, which the caller hands to Frame; EndSessionPass ends it.
+    void StartSessionClock();
+    float BeginSessionPass(float dt = FrameTime);
+    void EndSessionPass();
+    // Between a session's passes, the window's focus changes as
+    // WM_ACTIVATE changes it: noted by the session, the loop's clocks
+    // restarted when it is gained.
+    void SessionFocus(bool focused);
+    // The exit code the session ended the run with, if it did.
+    std::optional<int> SessionEnd() const { return m_sessionHost.ended; }
+
     CAppState* Top();
     // The top state as that type, or null.
     template <class State> State* TopAs() { return dynamic_cast<State*>(Top()); }
@@ -77,4 +93,27 @@ public:
     RecordingSound sound{assets};
     RecordingMusic music;
     ScriptedInput input;
+
+private:
+    // The main loop's part for a session: its clocks and its end.
+    class SessionHost : public ISessionHost
+    {
+    public:
+        explicit SessionHost(GameHarness& game) : m_game(game) {}
+        void RestartClocks() override { m_game.StartSessionClock(); }
+        bool HasFocus() const override { return m_game.app.IsActive(); }
+        void SetFocus(bool focused) override { m_game.app.SetActive(focused); }
+        void ToggleConsole() override {}
+        bool IsConsoleOpen() const override { return false; }
+        void EndRun(int exitCode) override { ended = exitCode; }
+
+        std::optional<int> ended;
+
+    private:
+        GameHarness& m_game;
+    };
+
+    float m_clock = 0.0f;
+    float m_lastReading = 0.0f;
+    SessionHost m_sessionHost{*this};
 };

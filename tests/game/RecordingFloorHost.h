@@ -1,8 +1,8 @@
 #pragma once
 // A floor host of the tests' own, for stepping the floor without a CGameApp:
-// it keeps the sounds asked for ("play Form", "loop Repair", "stop Repair")
-// and hands out a new animation index for every animation asked for, whose
-// positions move on by the time they are given.
+// it keeps the sounds asked for ("play Form", "loop Repair", "stop Repair"),
+// hands out a new animation index for every animation asked for, whose
+// positions move on by the time they are given, and counts the floor's steps.
 
 #include "game/FloorHost.h"
 
@@ -26,6 +26,7 @@ public:
     {
         position.time += milliseconds;
     }
+    void ObjectStepTaken(const GSGame&) override { ++steps; }
 
     int Count(const std::string& sound) const
     {
@@ -35,4 +36,5 @@ public:
     std::vector<std::string> sounds;
     // In the order they were asked for; a position's animation is its index.
     std::vector<std::string> animations;
+    int steps = 0;
 };

@@ -18,7 +18,8 @@
 //   sprite NAME ...                as grid, and also an image section of the sheet;
 //                                  may end in "anchor X Y" (the drawing anchor)
 //   icon window GRID               the window icon, resources/icon-106.bmp
-//   icon png GRID [scale N]        a desktop icon, hicolor/SxS/apps/ambrel.png
+//   icon png GRID [scale N]        a desktop icon, hicolor/SxS/apps/NAME.png (the
+//                                  project's name in lower case: ambrel.png)
 //
 // Grids are made when something needs them, so a grid may use grids that
 // other files or later lines define.

@@ -87,7 +87,8 @@ std::vector<unsigned char> EncodeIconBitmap(const Picture& picture)
 
 } // namespace
 
-void WriteWindowsIcon(CArtBook& book, const std::vector<IconDef>& icons, const std::string& iconDir)
+void WriteWindowsIcon(CArtBook& book, const std::vector<IconDef>& icons, const std::string& iconDir,
+                      const std::string& name)
 {
     std::vector<Picture> pictures;
     for (const IconDef& icon : icons)
@@ -98,6 +99,8 @@ void WriteWindowsIcon(CArtBook& book, const std::vector<IconDef>& icons, const s
         if (pictures.back().width > 256)
             throw CContentError(icon.where + ": a Windows icon is at most 256 pixels wide");
     }
+    if (pictures.empty())
+        return;
     std::stable_sort(pictures.begin(), pictures.end(),
                      [](const Picture& a, const Picture& b) { return a.width < b.width; });
 
@@ -126,11 +129,11 @@ void WriteWindowsIcon(CArtBook& book, const std::vector<IconDef>& icons, const s
     }
     for (const std::vector<unsigned char>& image : images)
         file.insert(file.end(), image.begin(), image.end());
-    WriteFileBytes(iconDir + "/ambrel.ico", file);
+    WriteFileBytes(iconDir + "/" + name + ".ico", file);
 }
 
 void WriteIcon(CArtBook& book, const IconDef& icon, const std::string& programDir,
-               const std::string& iconDir)
+               const std::string& iconDir, const std::string& name)
 {
     const Picture picture = Enlarge(book, icon);
     if (picture.width != picture.height)
@@ -146,6 +149,6 @@ void WriteIcon(CArtBook& book, const IconDef& icon, const std::string& programDi
         return;
     }
     const std::string size = std::to_string(picture.width);
-    WriteFileBytes(iconDir + "/hicolor/" + size + "x" + size + "/apps/ambrel.png",
+    WriteFileBytes(iconDir + "/hicolor/" + size + "x" + size + "/apps/" + name + ".png",
                    EncodePng(picture.width, picture.height, picture.pixels));
 }

@@ -10,11 +10,12 @@
 #include <vector>
 
 // Writes `programDir`/resources/icon-106.bmp, or for a png icon
-// `iconDir`/hicolor/SxS/apps/ambrel.png. Throws CContentError on failure.
+// `iconDir`/hicolor/SxS/apps/`name`.png. Throws CContentError on failure.
 void WriteIcon(CArtBook& book, const IconDef& icon, const std::string& programDir,
-               const std::string& iconDir);
-// Writes `iconDir`/ambrel.ico with every png icon (at most 256 pixels wide),
+               const std::string& iconDir, const std::string& name);
+// Writes `iconDir`/`name`.ico with every png icon (at most 256 pixels wide),
 // smallest first: 32-bit bitmaps with their transparency mask up to 64
-// pixels, PNG above. Throws CContentError on failure.
-void WriteWindowsIcon(CArtBook& book, const std::vector<IconDef>& icons,
-                      const std::string& iconDir);
+// pixels, PNG above; nothing when there is no png icon. Throws
+// CContentError on failure.
+void WriteWindowsIcon(CArtBook& book, const std::vector<IconDef>& icons, const std::string& iconDir,
+                      const std::string& name);
