@@ -5,6 +5,7 @@
 #   ambrel.exe, korvex.dll, tracedock.exe, the plug-in DLLs
 #   libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll
 #   Ambrel.assetproject, images/, sounds/, fonts/
+#   README.txt, the player's page (docs/windows/README.txt)
 #
 # No installer and no registry: the folder runs wherever it is unpacked, and
 # the game keeps its settings in the user's AppData folder. Test plug-ins and
@@ -39,3 +40,10 @@ install(FILES ${KORVEX_PROGRAM_DIR}/Ambrel.assetproject DESTINATION .)
 foreach(folder images sounds fonts)
   install(DIRECTORY ${KORVEX_PROGRAM_DIR}/${folder} DESTINATION .)
 endforeach()
+
+# What a player reads first, with Windows' line ends so that Notepad of any
+# age shows it as written.
+file(READ ${CMAKE_SOURCE_DIR}/docs/windows/README.txt player_page)
+string(REPLACE "\n" "\r\n" player_page "${player_page}")
+file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${player_page}")
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)

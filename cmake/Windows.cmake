@@ -8,7 +8,9 @@
 #                        program: a program that misses one does not start
 #                        (wine exits with 53 and says nothing)
 #   resources            .rc files compile with windres (the game's icon)
-#   deps                 FreeType, from Debian's source package
+#   deps                 FreeType, from Debian's source package; stb's headers
+#   wine                 what the build runs goes through wine, finding the
+#                        engine and the runtime DLLs in the program folder
 
 enable_language(RC)
 
@@ -22,6 +24,21 @@ endif()
 set_target_properties(korvex PROPERTIES
   PREFIX ""
   ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+# Programs of the build run under wine (the toolchain's emulator: ctest, the
+# build's own runs) and find korvex.dll and the runtime DLLs in the program
+# folder through WINEPATH, as a program beside them finds them there.
+string(REPLACE "/" "\\" program_folder "Z:${KORVEX_PROGRAM_DIR}")
+set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPATH=${program_folder}" ${KORVEX_WINE})
+
+# stb (libstb-dev) is headers alone, the same for every compiler; the mingw
+# root has none of the build machine's headers, so a folder of the build
+# shows this one: #include <stb/stb_vorbis.h> with korvex_stb linked.
+set(stb_view ${CMAKE_BINARY_DIR}/stb-include)
+file(MAKE_DIRECTORY ${stb_view})
+file(CREATE_LINK /usr/include/stb ${stb_view}/stb SYMBOLIC)
+add_library(korvex_stb INTERFACE)
+target_include_directories(korvex_stb SYSTEM INTERFACE ${stb_view})
 
 # GCC may keep AVX values on the stack with aligned moves where Win64 aligns
 # the stack to 16 bytes only; the assembler writes every such move unaligned

@@ -1,5 +1,6 @@
 #include "foundation/Log.h"
 
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/NeverDestroyed.h"
 #include "platform/Window.h"
@@ -13,7 +14,51 @@ constexpr std::size_t LogBufferSize = 5000;
 constexpr std::size_t ConsoleBufferSize = 3000;
 constexpr const char* ViewerTitle = "TraceDock V2";
 
+// How long a viewer is remembered, or its absence: finding it means asking
+// every top-level window for its title (about 0.2 ms a line under wine,
+// which turned a log-heavy second into minutes), and a viewer started later
+// is still found within this time.
+constexpr DWORD ViewerLookupMs = 1000;
+// How long a line may take to reach a viewer that is busy; one that hangs
+// costs this once, then it is looked for again.
+constexpr UINT ViewerSendTimeoutMs = 5000;
+
 CConsoleLog* g_consoleLog = nullptr;
+
+// The viewer window as last looked for. Trivially destroyed, so it is there
+// for lines logged at exit.
+struct ViewerLookup
+{
+    HWND window = nullptr;
+    DWORD lookedAt = 0;
+    bool looked = false;
+};
+ViewerLookup g_viewer;
+
+// The viewer, looked for again when asked to or when the last look is old.
+HWND FindViewer(bool again)
+{
+    const DWORD now = GetTickCount();
+    if (again || !g_viewer.looked || now - g_viewer.lookedAt >= ViewerLookupMs)
+    {
+        g_viewer.window = FindWindowA(nullptr, ViewerTitle);
+        g_viewer.lookedAt = now;
+        g_viewer.looked = true;
+    }
+    return g_viewer.window;
+}
+
+// Whether the viewer took the line (its answer means nothing).
+bool Deliver(HWND viewer, const std::string& line)
+{
+    COPYDATASTRUCT data{};
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(line.size() + 1);
+    data.lpData = const_cast<char*>(line.c_str());
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                               SMTO_BLOCK | SMTO_ABORTIFHUNG, ViewerSendTimeoutMs, &answer) != 0;
+}
 
 bool StderrAskedFor()
 {
@@ -48,19 +93,14 @@ bool SendLine(int kind, const char* tag, const char* format, va_list args)
     if (settings.copyToStderr)
         std::fwrite(line.data(), 1, line.size(), stderr);
 
-    HWND viewer = FindWindowA(nullptr, ViewerTitle);
+    HWND viewer = FindViewer(false);
     if (viewer == nullptr)
         return false;
-
-    COPYDATASTRUCT data{};
-    data.dwData = 0;
-    data.cbData = static_cast<DWORD>(line.size() + 1);
-    data.lpData = const_cast<char*>(line.c_str());
-    // The viewer's answer means nothing; only whether the line got there does
-    // (a viewer may have ended since it was found).
-    SetLastError(ERROR_SUCCESS);
-    SendMessageA(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    return GetLastError() == ERROR_SUCCESS;
+    if (Deliver(viewer, line))
+        return true;
+    // The viewer remembered may have ended, and another taken its place.
+    viewer = FindViewer(true);
+    return viewer != nullptr && Deliver(viewer, line);
 }
 } // namespace
 
@@ -102,6 +142,11 @@ void ConsolePrint(const char* format, ...)
     va_end(args);
     if (g_consoleLog != nullptr)
         g_consoleLog->Add(buffer);
+}
+
+void LookForLogViewerAgain()
+{
+    g_viewer.looked = false;
 }
 
 LogSettings& LogSettings::Get()

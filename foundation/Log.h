@@ -5,10 +5,13 @@
 /// the user) and return whether it arrived; without a viewer they do nothing
 /// (unless the line is copied to stderr, see LogSettings).
 /// A viewer receives "<prefix>[Warning]<text>\n" (or "[Error]", or no tag) and
-/// its zero byte, as WM_COPYDATA with dwData 0. ConsolePrint appends a line to
-/// the console history that the application registered with SetConsoleLog.
-/// Formatted texts longer than 4999 characters (log) or 2999 characters
-/// (console) are cut to that length. Main thread only.
+/// its zero byte, as WM_COPYDATA with dwData 0. The viewer's window (or its
+/// absence) is remembered for a second: a viewer started later gets the lines
+/// from then on, and one that stops taking them is looked for again at once.
+/// A busy viewer holds a line up for at most 5 seconds. ConsolePrint appends a
+/// line to the console history that the application registered with
+/// SetConsoleLog. Formatted texts longer than 4999 characters (log) or 2999
+/// characters (console) are cut to that length. Main thread only.
 
 #include "platform/Export.h"
 
@@ -25,6 +28,10 @@ KORVEX_API bool LogMessage(const char* format, ...) KORVEX_PRINTF(1, 2);
 KORVEX_API bool LogWarning(const char* format, ...) KORVEX_PRINTF(1, 2);
 KORVEX_API bool LogError(const char* format, ...) KORVEX_PRINTF(1, 2);
 KORVEX_API void ConsolePrint(const char* format, ...) KORVEX_PRINTF(1, 2);
+/// Forgets the viewer window found (or not found) so far: the next line looks
+/// for it again. For a viewer that has just opened in this process, whose
+/// first lines need not wait out the second.
+KORVEX_API void LookForLogViewerAgain();
 
 /// Which kinds of line are sent, and a text put in front of every line.
 struct KORVEX_API LogSettings
@@ -40,7 +47,8 @@ struct KORVEX_API LogSettings
     int levelMask = Warnings | Errors | Messages;
     std::string prefix;
     /// Every line that is sent also goes to stderr, byte for byte as the
-    /// viewer gets it (without the zero byte), whether a viewer runs or not.
+    /// viewer gets it (without the zero byte; on Windows stderr is a text
+    /// stream, which ends each line with CR LF), whether a viewer runs or not.
     bool copyToStderr = false;
 
     static LogSettings& Get();

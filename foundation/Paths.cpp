@@ -134,7 +134,11 @@ void SetSaveFolderName(const std::string& name)
 
 std::string GetAppDataPath(const std::string& file)
 {
-    return JoinPath(JoinPath(GetShellFolder("AppData"), WideToNarrow(g_saveFolderName)), file);
+    // The save folder's name may be written with either separator ("Ozmi
+    // Games/Ambrel"); the path is given in the system's own.
+    const std::string path =
+        JoinPath(JoinPath(GetShellFolder("AppData"), WideToNarrow(g_saveFolderName)), file);
+    return ToNativePath(path.c_str());
 }
 
 bool CWinUtils::CreateSubDir(const std::string& pathText)

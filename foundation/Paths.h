@@ -24,7 +24,8 @@ KORVEX_API std::string GetShellFolder(const std::string& name);
 
 /// The save folder below the user's application-data folder, set once at start.
 KORVEX_API void SetSaveFolderName(const std::string& name);
-/// The file in the save folder; with "" the folder itself, ending in a separator.
+/// The file in the save folder; with "" the folder itself, ending in a
+/// separator. Every separator is the system's own (NativePathSeparator).
 KORVEX_API std::string GetAppDataPath(const std::string& file);
 
 class KORVEX_API CWinUtils

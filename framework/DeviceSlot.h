@@ -102,7 +102,7 @@ public:
     PluginLoad Load(const char* fileName, std::string& failure)
     {
         using GetInterfaceFunction = Interface* (*)();
-        m_library = LoadLibraryA(fileName);
+        m_library = LoadLibraryA(ProgramLibraryPath(fileName).c_str());
         if (m_library == nullptr)
         {
             failure = GetLibraryErrorText();

@@ -176,10 +176,11 @@ bool CVexelApp2d::OnAppEvent(const Event& event)
 
 float CVexelApp2d::GetAbsoluteTime()
 {
-    // The counter is the same on every processor (CLOCK_MONOTONIC), so the
-    // calling thread is not pinned to one: a pinned main thread would hand
-    // its single processor down to every thread started after it (audio,
-    // decoders, the GL driver's workers).
+    // The counter is the same on every processor (CLOCK_MONOTONIC on Linux,
+    // and on Windows since Vista), so the calling thread is not pinned to
+    // one: on Linux a pinned main thread would hand its single processor down
+    // to every thread started after it (audio, decoders, the GL driver's
+    // workers), and on Windows it would only tie the loop to one processor.
     static const LONGLONG frequency = []() -> LONGLONG
     {
         LARGE_INTEGER value{};
@@ -187,11 +188,24 @@ float CVexelApp2d::GetAbsoluteTime()
             return 0;
         return value.QuadPart;
     }();
+    // Both counters run from the machine's start on Windows; as 32-bit float
+    // seconds that uptime would eat the precision (a millisecond is lost
+    // after four hours), so the time counts from the first read instead.
     if (frequency == 0)
-        return static_cast<float>(timeGetTime()) * 0.001f;
+    {
+        static const DWORD firstTick = timeGetTime();
+        return static_cast<float>(timeGetTime() - firstTick) * 0.001f;
+    }
+    static const LONGLONG firstCount = []
+    {
+        LARGE_INTEGER count{};
+        QueryPerformanceCounter(&count);
+        return count.QuadPart;
+    }();
     LARGE_INTEGER count{};
     QueryPerformanceCounter(&count);
-    return static_cast<float>(static_cast<double>(count.QuadPart) / static_cast<double>(frequency));
+    return static_cast<float>(static_cast<double>(count.QuadPart - firstCount) /
+                              static_cast<double>(frequency));
 }
 
 SectionInfo CVexelApp2d::Section(const std::string& name)

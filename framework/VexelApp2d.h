@@ -232,7 +232,7 @@ protected:
     /// korvex.cfg, then the default plug-ins.
     void LoadPlugins();
     /// The sentence on stderr when no renderer could be loaded.
-    void ReportNoRenderer() const;
+    void ReportNoRenderer(const std::string& caption) const;
 
     float GetLastFrameTime() const { return m_lastFrameTime; }
     float GetLastTickTime() const { return m_lastTickTime; }

@@ -14,7 +14,7 @@
 #include "framework/devices/SilentSoundDevice.h"
 #include "framework/devices/SoundDevice.h"
 
-#include <cstdio>
+#include "platform/Console.h"
 
 namespace
 {
@@ -247,13 +247,13 @@ void CVexelApp2d::LoadPlugins()
         SwitchMusic(kOggMusicPlugin);
 }
 
-void CVexelApp2d::ReportNoRenderer() const
+void CVexelApp2d::ReportNoRenderer(const std::string& caption) const
 {
     std::string tried;
     for (const std::string& failure : m_rendererFailures)
         tried += (tried.empty() ? "" : "; ") + failure;
-    std::fprintf(stderr,
+    ReportToUser(caption.c_str(),
                  "The game cannot start: no renderer plug-in could be loaded from the program "
-                 "folder (%s).\n",
-                 tried.empty() ? "none" : tried.c_str());
+                 "folder (" +
+                     (tried.empty() ? std::string("none") : tried) + ").");
 }

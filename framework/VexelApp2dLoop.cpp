@@ -25,6 +25,15 @@ int CVexelApp2d::Run()
     } signalsEnd;
     if (m_renderer == nullptr)
         return 0;
+    // The renderers pace the loop with sleeps, which Windows would otherwise
+    // end only at its timer's 15.6 ms tick.
+    struct FineTimer
+    {
+        FineTimer() { timeBeginPeriod(1); }
+        ~FineTimer() { timeEndPeriod(1); }
+        FineTimer(const FineTimer&) = delete;
+        FineTimer& operator=(const FineTimer&) = delete;
+    } fineTimer;
     PaintSplash();
     ConsolePrint("VexelApp Korvex %s InitInstance done", GetKorvexVersion());
     m_session.WatchWindow(m_subclassManager);

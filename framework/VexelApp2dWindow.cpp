@@ -12,8 +12,6 @@
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 
-#include <cstdio>
-
 namespace
 {
 const char* const kWindowClass = "VexelAppClass";
@@ -47,8 +45,8 @@ bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
     if (RegisterClassA(&windowClass) == 0)
     {
         LogMessage("RegisterClass failed");
-        std::fprintf(stderr, "The game window could not be opened: its window class could not be "
-                             "registered.\n");
+        ReportToUser(title.c_str(), "The game window could not be opened: its window class could "
+                                    "not be registered.");
         return false;
     }
     m_classRegistered = true;
@@ -65,8 +63,8 @@ bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
         m_menu = nullptr;
         LogMessage("CreateWindow failed");
         std::string reason = GetPlatformErrorText();
-        std::fprintf(stderr, "The game window could not be opened. %s\n",
-                     reason.empty() ? "The system gave no reason." : reason.c_str());
+        ReportToUser(title.c_str(), "The game window could not be opened. " +
+                                        (reason.empty() ? "The system gave no reason." : reason));
         return false;
     }
 
@@ -82,7 +80,7 @@ bool CVexelApp2d::Create(int style, int width, int height, int bitsPerPixel,
     if (m_renderer == nullptr)
     {
         LogMessage("No Render Device");
-        ReportNoRenderer();
+        ReportNoRenderer(title);
         m_dispatcher.RemoveReceiver(&m_consoleCommands);
         return false;
     }
@@ -203,6 +201,14 @@ LRESULT CVexelApp2d::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CHAR:
         if (m_console.IsOpen())
             m_console.OnChar(wParam, m_renderer != nullptr);
+        break;
+    case WM_SYSCOMMAND:
+        // Alt let go, Alt with a key (Alt+Enter, Alt+Left, Alt+Space) and F10
+        // ask for the window's menu by keyboard, and Windows would run a loop
+        // of its own for it until the player left it: the game would stand
+        // still. The game has no menu. Alt+F4 (SC_CLOSE) goes on.
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            return 0;
         break;
     case WM_SYSKEYDOWN:
         if (wParam == VK_RETURN && m_renderer != nullptr)

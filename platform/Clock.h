@@ -38,6 +38,12 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD timeGetTime();
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+/// Windows wakes sleepers at its timer's tick (15.6 ms) unless a program asks
+/// for a finer one; here sleeps wake within microseconds anyway, so these
+/// only answer TIMERR_NOERROR. Each begin wants its end.
+constexpr UINT TIMERR_NOERROR = 0;
+UINT timeBeginPeriod(UINT milliseconds);
+UINT timeEndPeriod(UINT milliseconds);
 
 DWORD GetCurrentThreadId();
 

@@ -2,12 +2,13 @@
 /// \file
 /// What a console program (such as the log viewer) needs beyond windows:
 /// hearing Ctrl+C and termination requests, and knowing whether its output is
-/// a terminal.
+/// a terminal; and telling the user of any program what went wrong.
 
 #include "platform/Export.h"
 #include "platform/Win32Types.h"
 
 #include <cstdio>
+#include <string>
 
 #if !defined(_WIN32)
 
@@ -27,6 +28,14 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 #endif
 
-/// Whether the stream writes to a terminal (so colours are understood); not a
-/// Win32 call.
+// Not Win32 calls, on every system:
+
+/// Whether the stream writes to a terminal (so colours are understood).
 KORVEX_API bool IsTerminal(std::FILE* stream);
+
+/// Tells the person who started the program something they must read before
+/// it ends or goes on crippled (the window cannot open, there is no
+/// renderer): the text on stderr, with a line feed, and where stderr reaches
+/// nobody (a Windows program of the window subsystem started from Explorer)
+/// in a message box titled `caption` too, which waits for OK.
+KORVEX_API void ReportToUser(const char* caption, const std::string& text);

@@ -13,9 +13,12 @@
 ///
 /// KORVEX_EXPORT shows one symbol of a module that hides all the others (a
 /// plug-in's GetInterface, platform-independent code: framework/devices/PluginExport.h).
+/// KORVEX_IMPORT is its other side, for a library of ours besides the engine
+/// whose users declare what it exports (libkvx_audio: plugins/common/audio/AudioApi.h).
 
 #if defined(_WIN32)
 #define KORVEX_EXPORT __declspec(dllexport)
+#define KORVEX_IMPORT __declspec(dllimport)
 #if defined(KORVEX_BUILDING_ENGINE)
 #define KORVEX_API __declspec(dllexport)
 #else
@@ -23,5 +26,6 @@
 #endif
 #else
 #define KORVEX_EXPORT __attribute__((visibility("default")))
+#define KORVEX_IMPORT __attribute__((visibility("default")))
 #define KORVEX_API
 #endif

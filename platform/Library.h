@@ -38,7 +38,19 @@ BOOL FreeLibrary(HMODULE module);
 
 #endif
 
-/// Not Win32: why the calling thread's last LoadLibraryA or GetProcAddress failed, in
+// Not Win32 calls, on every system:
+
+/// Why the calling thread's last LoadLibraryA or GetProcAddress failed, in
 /// words fit for a log line: the files it tried or the loader's complaint.
 /// Empty after a success.
 KORVEX_API std::string GetLibraryErrorText();
+
+/// What to hand LoadLibraryA for a plug-in's file name so that it is looked
+/// for beside the program and nowhere else. Here LoadLibraryA searches so
+/// itself, and the name comes back as it is. Windows' own search would also
+/// take the system folders and PATH (a "version.dll" of the system instead
+/// of a missing plug-in): there a name without a folder becomes the full path
+/// of the file of that name in the program folder, else in the engine
+/// library's folder, else in the program folder again (which then fails to
+/// load); a name with a folder stays as it is.
+KORVEX_API std::string ProgramLibraryPath(const char* fileName);

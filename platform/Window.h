@@ -111,6 +111,7 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_KEYLAST = 0x0109;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -131,6 +132,8 @@ constexpr UINT WM_USER = 0x0400;
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WORD WA_CLICKACTIVE = 2;
+/// WM_SYSCOMMAND: wParam, its low four bits aside. This layer sends none.
+constexpr WPARAM SC_KEYMENU = 0xF100;
 /// WM_SIZE: wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -262,7 +265,8 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
 /// WM_NCCREATE: TRUE. WM_CLOSE: DestroyWindow. WM_PAINT: validates the
-/// window (BeginPaint/EndPaint). Everything else: 0.
+/// window (BeginPaint/EndPaint). Everything else: 0. For a null or unknown
+/// window everything is 0, WM_NCCREATE too, as in Win32.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 /// SW_SHOW*, SW_RESTORE, SW_MAXIMIZE, SW_MINIMIZE and SW_HIDE. Showing a
@@ -322,7 +326,9 @@ int GetSystemMetrics(int index);
 /// PeekMessageA when nothing else is waiting for it (posted messages, SDL
 /// input, WM_QUIT come first), again and again until the region is validated
 /// (BeginPaint, ValidateRect or DefWindowProcA). A null rect means the whole
-/// client area; the region is kept as one bounding rectangle.
+/// client area; the region is kept as one bounding rectangle. As in Win32 a
+/// hidden window keeps no region: invalidating it does nothing, hiding it
+/// drops its region, and showing it invalidates it whole.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
@@ -338,6 +344,18 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 /// with wParam 0; the call waits until it has been handled, at most 5 seconds.
 /// The last error is left alone when the message arrived and set when it did not.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/// SendMessageA with a limit: waits at most timeoutMs for a window of another
+/// process (a window of this process is called at once, as in Win32). TRUE
+/// with the procedure's answer in *result (may be null) when the message was
+/// handled; FALSE when it was not, with the last error set (ERROR_TIMEOUT
+/// when the time ran out). The flags are accepted and change nothing here:
+/// the receiver of a cross-process message is never re-entered into us.
+LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                            UINT timeoutMs, DWORD_PTR* result);
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 

@@ -9,8 +9,23 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+// One attribute of the tag being read, as views into its text, without the
+// enclosing quotes; a value holding '&' goes through DecodeEntities.
+struct XMLTagAttribute
+{
+    XMLTagAttribute(std::string_view attributeName, std::string_view attributeValue, bool entity)
+        : name(attributeName), value(attributeValue), hasEntity(entity)
+    {
+    }
+
+    std::string_view name;
+    std::string_view value;
+    bool hasEntity;
+};
 
 namespace
 {
@@ -56,6 +71,190 @@ void TrimTrailing(std::string_view& text, char ch)
 {
     while (!text.empty() && text.back() == ch)
         text.remove_suffix(1);
+}
+
+const char* SkipSpaces(const char* p, const char* end)
+{
+    while (p < end && *p == ' ')
+        ++p;
+    return p;
+}
+
+std::string_view Between(const char* begin, const char* end)
+{
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// One part of a tag from its start: it runs up to a space outside quotes. Its
+// first '=' is noted while no quote came before it (a later one may lie
+// inside the quotes, where the first '=' after the start is looked for).
+struct TagPart
+{
+    const char* end;
+    const char* equals; // null: not seen
+    bool quoteOpen;     // the text ends inside quotes
+};
+
+TagPart ReadPart(const char* p, const char* end)
+{
+    const char* equals = nullptr;
+    bool quoted = false;
+    for (;;)
+    {
+        p = ByteScan::FindAnyOf<' ', '"', '\'', '='>(p, end);
+        if (p == end || *p == ' ')
+            return {p, equals, false};
+        const char c = *p++;
+        if (c == '=')
+        {
+            if (!quoted && equals == nullptr)
+                equals = p - 1;
+            continue;
+        }
+        // Only the same quote character closes; spaces inside belong to the part.
+        quoted = true;
+        p = ByteScan::Find(p, end, c);
+        if (p == end)
+            return {p, equals, true};
+        ++p;
+    }
+}
+
+// The parts of a tag's text: the first is the name, every later one an
+// attribute, name '=' value, each losing one pair of enclosing quotes.
+// Parts are read in order, so the first that fails gives its log line.
+bool ReadTag(std::string_view text, std::string_view& name,
+             std::vector<XMLTagAttribute>& attributes)
+{
+    attributes.clear();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = SkipSpaces(begin, end);
+    name = std::string_view();
+    if (p == end)
+        return true;
+    const TagPart first = ReadPart(p, end);
+    if (first.quoteOpen)
+    {
+        LogMessage("Parse error - no closing '\"'");
+        return false;
+    }
+    name = Between(p, first.end);
+    for (p = SkipSpaces(first.end, end); p != end; p = SkipSpaces(p, end))
+    {
+        const TagPart part = ReadPart(p, end);
+        if (part.quoteOpen)
+        {
+            LogMessage("Parse error - no closing '\"'");
+            return false;
+        }
+        // The first '=' after the part's start, wherever it lies: one beyond
+        // the part (in a later one) is an error of its own.
+        const char* equals = part.equals != nullptr ? part.equals : ByteScan::Find(p, end, '=');
+        if (equals == end)
+        {
+            LogMessage("no param set (kein '=') ");
+            return false;
+        }
+        if (equals >= part.end)
+        {
+            LogMessage("no param set ('=' zuweit weg)");
+            return false;
+        }
+        const std::string_view value = Unquote(Between(equals + 1, part.end));
+        attributes.emplace_back(Unquote(Between(p, equals)), value,
+                                ByteScan::Contains(value.data(), value.data() + value.size(), '&'));
+        p = part.end;
+    }
+    return true;
+}
+
+// Where a quoted value of an ordinary tag (below) ends, or its first '&'
+// (which decides whether it is decoded), or a character that makes the tag
+// one for the general way.
+[[gnu::always_inline]] inline const char* FindValueEnd(const char* p, const char* end, char quote)
+{
+    return quote == '"' ? ByteScan::FindAnyOf<'"', '&', '>', '<', '!'>(p, end)
+                        : ByteScan::FindAnyOf<'\'', '&', '>', '<', '!'>(p, end);
+}
+
+struct OrdinaryTag
+{
+    std::string_view name;
+    bool closing;
+    bool selfClosing;
+};
+
+// An element tag of the everyday shapes, read straight from the input in one
+// pass from just after its '<': <name>, </name>, <name/>, and attributes
+// written name="value" or name='value' between single or several spaces.
+// Gives the tag's '>'. Every other tag (a declaration, CDATA, an attribute of
+// another shape, a '<' or '!' anywhere in it, the input ending in it) gives
+// null and is read the general way, so that only the general way need know
+// the odd rules.
+const char* ReadOrdinaryTag(const char* p, const char* end, OrdinaryTag& tag,
+                            std::vector<XMLTagAttribute>& attributes)
+{
+    attributes.clear();
+    tag.closing = p < end && *p == '/';
+    if (tag.closing)
+        ++p;
+    else if (p < end && *p == '?')
+        return nullptr;
+    const char* nameEnd = ByteScan::FindTagNameEnd(p, end);
+    if (nameEnd == p)
+        return nullptr;
+    tag.name = Between(p, nameEnd);
+    for (p = nameEnd;;)
+    {
+        // After the name and after each value: spaces, then the end or the
+        // next attribute.
+        if (p == end)
+            return nullptr;
+        if (*p == '>')
+        {
+            tag.selfClosing = false;
+            return p;
+        }
+        if (*p == '/')
+        {
+            if (end - p < 2 || p[1] != '>')
+                return nullptr;
+            tag.selfClosing = true;
+            return p + 1;
+        }
+        if (*p != ' ')
+            return nullptr;
+        p = SkipSpaces(p, end);
+        if (p == end || *p == '>' || *p == '/')
+            continue;
+        const char* equals = ByteScan::FindTagNameEnd(p, end);
+        if (end - equals < 2 || *equals != '=' || (equals[1] != '"' && equals[1] != '\''))
+            return nullptr;
+        const char quote = equals[1];
+        const char* value = equals + 2;
+        const char* close = FindValueEnd(value, end, quote);
+        const bool hasEntity = close != end && *close == '&';
+        if (hasEntity)
+            close = FindValueEnd(close + 1, end, quote);
+        if (close == end || *close != quote)
+            return nullptr;
+        attributes.emplace_back(Between(p, equals), Between(value, close), hasEntity);
+        p = close + 1;
+    }
+}
+
+bool SameName(const std::string& known, std::string_view name)
+{
+    return known.size() == name.size() &&
+           (name.empty() ||
+            (known[0] == name[0] && std::memcmp(known.data(), name.data(), name.size()) == 0));
+}
+
+std::string AttributeValue(const XMLTagAttribute& attribute)
+{
+    std::string value(attribute.value);
+    return attribute.hasEntity ? DecodeEntities(value) : value;
 }
 
 } // namespace
@@ -172,6 +371,21 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
         {
             if (*p == '<')
             {
+                OrdinaryTag tag;
+                if (const char* close = ReadOrdinaryTag(p + 1, end, tag, m_tagAttributes))
+                {
+                    m_keepPending = false;
+                    TidyPending();
+                    if (!AddElementTag(tag.name, tag.closing, tag.selfClosing))
+                    {
+                        LogMessage("Error parsing tag (%s)", std::string(p + 1, close).c_str());
+                        return fail();
+                    }
+                    if (!m_keepPending)
+                        ClearPending();
+                    p = close + 1;
+                    continue;
+                }
                 inTag = true;
                 tagStart = ++p;
                 mark = CommentMark::Absent;
@@ -246,7 +460,7 @@ bool XML::Parse(const unsigned char* bytes, unsigned count)
             continue;
         }
         // Tag text runs up to the next bracket; a '<' before the '>' is an error.
-        p = ByteScan::FindAnyOf(p, end, '<', '>', '!');
+        p = ByteScan::FindAnyOf<'<', '>', '!'>(p, end);
     }
 
     // A document cut off inside a tag is damaged, not complete.
@@ -297,19 +511,27 @@ void XML::ClearPending()
 
 void XML::TidyPending()
 {
-    std::string_view text = Pending();
-    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
-    text.remove_prefix(lead);
-    TrimTrailing(text, ' ');
-    TrimTrailing(text, '\n');
-    TrimTrailing(text, '\r');
+    const std::string_view text = Pending();
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first < last && *first == ' ')
+        ++first;
+    // Indents are runs of spaces: four at a time, then one.
+    while (last - first >= 4 && std::memcmp(last - 4, "    ", 4) == 0)
+        last -= 4;
+    while (last > first && last[-1] == ' ')
+        --last;
+    while (last > first && last[-1] == '\n')
+        --last;
+    while (last > first && last[-1] == '\r')
+        --last;
     if (m_pendingInInput)
     {
-        m_pendingRun = text;
+        m_pendingRun = Between(first, last);
         return;
     }
-    m_pending.erase(lead + text.size());
-    m_pending.erase(0, lead);
+    m_pending.erase(static_cast<std::size_t>(last - text.data()));
+    m_pending.erase(0, static_cast<std::size_t>(first - text.data()));
 }
 
 bool XML::ParseTag(const std::string& tagText)
@@ -353,12 +575,9 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark)
     bool selfClosing = first < last && text[last - 1] == '/';
     if (selfClosing)
         --last;
-    // A tag may carry both marks ("</x/>"): it then joins the tree as a
-    // self-closing one (the root, when nothing is open). Only a tag that is
-    // just closing closes.
-    bool closes = closing && !selfClosing;
 
-    if (last - first >= CDataOpenLength && text.compare(first, CDataOpenLength, CDataOpen) == 0)
+    if (last - first >= CDataOpenLength && text[first] == '!' &&
+        text.compare(first, CDataOpenLength, CDataOpen) == 0)
     {
         if (last - first < CDataOpenLength + 2 || text.compare(last - 2, 2, "]]") != 0)
         {
@@ -375,65 +594,53 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark)
         return true;
     }
 
-    // Only an element that joins the tree needs a node of its own; a closing
-    // tag or the declaration is read into one kept for that.
-    std::unique_ptr<XMLElement> element;
-    if (!declaration && !closes)
-        element = std::make_unique<XMLElement>();
-    else
-        m_scratch.ClearOwnData();
-    XMLElement& read = element ? *element : m_scratch;
-    if (!BuildElement(text.substr(first, last - first), read))
+    std::string_view name;
+    if (!ReadTag(text.substr(first, last - first), name, m_tagAttributes))
         return false;
-
     if (declaration)
     {
-        m_declaration.CopyFrom(read);
+        m_declaration.ClearOwnData();
+        m_declaration.m_name.assign(name);
+        SetTagAttributes(m_declaration);
         return true;
     }
-    if (closes)
-    {
-        // With nothing open a closing tag can match nothing.
-        const std::string openName = m_current != nullptr ? m_current->GetName() : std::string();
-        if (m_current == nullptr || openName != read.GetName())
-        {
-            LogMessage("mismatching closed tag! (%s != %s)", openName.c_str(),
-                       read.GetName().c_str());
-            return false;
-        }
-        const std::string_view pending = Pending();
-        if (!m_current->IsCDATA() && pending.find_first_not_of(' ') != std::string_view::npos)
-            m_current->AppendDecodedText(pending);
-        ClearPending();
-        m_current = m_current->GetParent();
-        return true;
-    }
+    return AddElementTag(name, closing, selfClosing);
+}
 
-    XMLElement* added = element.get();
+bool XML::AddElementTag(std::string_view name, bool closing, bool selfClosing)
+{
+    // A tag may carry both marks ("</x/>"): it then joins the tree as a
+    // self-closing one (the root, when nothing is open). Only a tag that is
+    // just closing closes.
+    if (closing && !selfClosing)
+        return Close(name);
+
+    auto* element = new XMLElement(XMLElement::ParsedName{name});
+    SetTagAttributes(*element);
     if (m_current == nullptr)
     {
         // A later top-level element replaces an earlier root.
         delete m_root;
-        m_root = element.release();
+        m_root = element;
         if (!selfClosing)
             m_current = m_root;
     }
     else if (selfClosing)
     {
-        m_current->AddChild(element.release());
+        m_current->AddChild(element);
         m_keepPending = true;
     }
     else
     {
         m_current->AppendDecodedText(Pending());
         ClearPending();
-        m_current->AddChild(element.release());
-        m_current = added;
+        m_current->AddChild(element);
+        m_current = element;
     }
 
-    if (!closing && std::string_view(added->GetName()) == "xs:include")
+    if (!closing && name == "xs:include")
     {
-        const std::string location = added->GetAttribute("schemaLocation");
+        const std::string location = element->GetAttribute("schemaLocation");
         if (!location.empty() && !Include(location))
         {
             LogMessage("xs::include (%s) failed", location.c_str());
@@ -443,99 +650,69 @@ bool XML::ParseTagText(std::string_view text, CommentMark mark)
     return true;
 }
 
-bool XML::BuildElement(std::string_view text, XMLElement& element)
+bool XML::Close(std::string_view name)
 {
-    // Parts are separated by runs of spaces outside quotes; the first part is
-    // the name, every later one an attribute. The parts are found first, so
-    // that the attribute list is sized once; a quote left open fails only
-    // after the parts before it, as reading them in turn would.
-    m_parts.clear();
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    bool quoteOpen = false;
-    while (!quoteOpen)
+    // With nothing open a closing tag can match nothing.
+    if (m_current == nullptr || m_current->m_name != name)
     {
-        while (p < end && *p == ' ')
-            ++p;
-        if (p == end)
-            break;
-        TagPart part{static_cast<std::size_t>(p - begin), 0, std::string_view::npos};
-        // The '=' is noted on the way while no quote came before it; else
-        // AddAttribute looks for it.
-        bool quoted = false;
-        for (;;)
-        {
-            // A part runs up to a space between parts, a quote or an '='. Names
-            // are short: a plain loop reads them faster than a block search.
-            while (p < end && *p != ' ' && *p != '"' && *p != '\'' && *p != '=')
-                ++p;
-            if (p == end || *p == ' ')
-                break;
-            const char c = *p++;
-            if (c == '=')
-            {
-                if (!quoted && part.equals == std::string_view::npos)
-                    part.equals = p - 1 - begin;
-                continue;
-            }
-            // Only the same quote character closes; spaces inside belong to the part.
-            quoted = true;
-            p = ByteScan::Find(p, end, c);
-            if (p == end)
-            {
-                quoteOpen = true;
-                break;
-            }
-            ++p;
-        }
-        part.end = p - begin;
-        if (!quoteOpen)
-            m_parts.push_back(part);
-    }
-
-    if (!m_parts.empty())
-    {
-        element.m_name.assign(begin + m_parts[0].start, m_parts[0].end - m_parts[0].start);
-        element.m_attributes.reserve(m_parts.size() - 1);
-    }
-    for (std::size_t i = 1; i < m_parts.size(); ++i)
-    {
-        if (!AddAttribute(text, m_parts[i], element))
-            return false;
-    }
-    if (quoteOpen)
-    {
-        LogMessage("Parse error - no closing '\"'");
+        const std::string openName = m_current != nullptr ? m_current->m_name : std::string();
+        LogMessage("mismatching closed tag! (%s != %s)", openName.c_str(),
+                   std::string(name).c_str());
         return false;
     }
+    const std::string_view pending = Pending();
+    if (!m_current->IsCDATA() && pending.find_first_not_of(' ') != std::string_view::npos)
+        m_current->AppendDecodedText(pending);
+    ClearPending();
+    m_current = m_current->GetParent();
     return true;
 }
 
-bool XML::AddAttribute(std::string_view text, const TagPart& part, XMLElement& element)
+void XML::SetTagAttributes(XMLElement& element) const
 {
-    // The first '=' after the part's start, wherever it lies: one beyond the
-    // part (in a later one) is an error of its own.
-    std::size_t equals = part.equals;
-    if (equals == std::string_view::npos)
+    // Lists longer than a few get a name index, which SetAttribute keeps.
+    if (m_tagAttributes.size() > XMLElement::IndexThreshold)
     {
-        const char* found =
-            ByteScan::Find(text.data() + part.start, text.data() + text.size(), '=');
-        if (found == text.data() + text.size())
+        element.m_attributes.reserve(m_tagAttributes.size());
+        for (const XMLTagAttribute& attribute : m_tagAttributes)
+            element.SetAttribute(std::string(attribute.name), AttributeValue(attribute));
+        return;
+    }
+    std::vector<XMLElement::Attribute>& list = element.m_attributes;
+    list.reserve(m_tagAttributes.size());
+    // One bit per name seen, chosen by its length and its ends: a name whose
+    // bit is still clear cannot be a repeat, so the list is searched rarely.
+    std::uint64_t seen = 0;
+    for (const XMLTagAttribute& attribute : m_tagAttributes)
+    {
+        const std::string_view name = attribute.name;
+        const std::uint64_t bit =
+            name.empty() ? 1
+                         : std::uint64_t(1) << ((name.size() + name.front() + name.back()) & 63);
+        XMLElement::Attribute* known = nullptr;
+        if ((seen & bit) != 0)
         {
-            LogMessage("no param set (kein '=') ");
-            return false;
+            // A repeated name keeps its first place and takes the last value.
+            for (XMLElement::Attribute& have : list)
+            {
+                if (SameName(have.first, name))
+                {
+                    known = &have;
+                    break;
+                }
+            }
         }
-        equals = found - text.data();
+        seen |= bit;
+        if (known != nullptr)
+            known->second = AttributeValue(attribute);
+        else if (attribute.hasEntity)
+            list.emplace_back(std::string(attribute.name), AttributeValue(attribute));
+        else
+            list.emplace_back(
+                std::piecewise_construct,
+                std::forward_as_tuple(attribute.name.data(), attribute.name.size()),
+                std::forward_as_tuple(attribute.value.data(), attribute.value.size()));
     }
-    if (equals >= part.end)
-    {
-        LogMessage("no param set ('=' zuweit weg)");
-        return false;
-    }
-    element.AddParsedAttribute(Unquote(text.substr(part.start, equals - part.start)),
-                               Unquote(text.substr(equals + 1, part.end - equals - 1)));
-    return true;
 }
 
 bool XML::Include(const std::string& path)

@@ -17,6 +17,8 @@
 #include <vector>
 
 class CStream;
+/// The reader's view of one attribute of a tag (XML.cpp).
+struct XMLTagAttribute;
 
 class KORVEX_API XML
 {
@@ -67,23 +69,17 @@ private:
     void AddPending(const char* text, std::size_t size);
     void ClearPending();
     void TidyPending();
-    /// The tag text between any marks ('/', '?') and the brackets.
-    bool BuildElement(std::string_view text, XMLElement& element);
-    /// One part of a tag: [start, end) of its text, and its first '=' when
-    /// the scan saw it (npos: look for it).
-    struct TagPart
-    {
-        std::size_t start;
-        std::size_t end;
-        std::size_t equals;
-    };
-    bool AddAttribute(std::string_view text, const TagPart& part, XMLElement& element);
+    /// An element tag whose attributes were just read: opens, closes or adds
+    /// an element.
+    bool AddElementTag(std::string_view name, bool closing, bool selfClosing);
+    /// The element's attributes from those of the tag just read.
+    void SetTagAttributes(XMLElement& element) const;
+    bool Close(std::string_view name);
     bool Include(const std::string& path);
     void DiscardParse();
 
     XMLElement m_document;
     XMLElement m_declaration;
-    XMLElement m_scratch; // a closing tag or the declaration, while it is read
     /// Both null outside a parse; the root is owned here until the parse
     /// succeeds and hands it to the document node.
     XMLElement* m_current = nullptr;
@@ -91,8 +87,8 @@ private:
     std::string m_pending;
     std::string_view m_pendingRun;
     bool m_pendingInInput = false; // the pending text is m_pendingRun, not m_pending
-    /// Where the parts of the tag being read begin and end; kept for its room.
-    std::vector<TagPart> m_parts;
+    /// The attributes of the tag being read; kept for its room.
+    std::vector<XMLTagAttribute> m_tagAttributes;
     /// Set by a self-closing child tag: the text around it belongs to the
     /// enclosing element, so the scanner must not drop it.
     bool m_keepPending = false;

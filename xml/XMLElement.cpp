@@ -1,12 +1,10 @@
 #include "xml/XMLElement.h"
 
 #include "foundation/TextHelpers.h"
-#include "xml/ByteScan.h"
 
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -65,7 +63,8 @@ private:
 
     void Grow()
     {
-        m_slabs.push_back(std::make_unique<Block[]>(BlocksPerSlab));
+        // Not cleared: every block is written before it is used.
+        m_slabs.push_back(std::unique_ptr<Block[]>(new Block[BlocksPerSlab]));
         Block* slab = m_slabs.back().get();
         for (std::size_t i = 0; i < BlocksPerSlab; ++i)
         {
@@ -190,33 +189,6 @@ void XMLElement::AppendDecodedText(std::string_view text)
 {
     DecodeTextInto(m_text, text);
     m_cdata = false;
-}
-
-void XMLElement::AddParsedAttribute(std::string_view name, std::string_view value)
-{
-    const bool decode = ByteScan::Contains(value.data(), value.data() + value.size(), '&');
-    // Lists that have or will get a name index go the way that keeps it.
-    if (m_attributes.size() >= IndexThreshold)
-    {
-        SetAttribute(std::string(name),
-                     decode ? DecodeEntities(std::string(value)) : std::string(value));
-        return;
-    }
-    for (Attribute& attribute : m_attributes)
-    {
-        if (attribute.first.size() == name.size() &&
-            std::memcmp(attribute.first.data(), name.data(), name.size()) == 0)
-        {
-            attribute.second = decode ? DecodeEntities(std::string(value)) : std::string(value);
-            return;
-        }
-    }
-    if (decode)
-        m_attributes.emplace_back(std::string(name), DecodeEntities(std::string(value)));
-    else
-        m_attributes.emplace_back(std::piecewise_construct,
-                                  std::forward_as_tuple(name.data(), name.size()),
-                                  std::forward_as_tuple(value.data(), value.size()));
 }
 
 void XMLElement::Unlink()

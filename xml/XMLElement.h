@@ -92,10 +92,14 @@ private:
     /// very many attributes stay linear to build.
     static constexpr std::size_t IndexThreshold = 8;
 
+    /// The reader's elements: the name is built once, from the tag's text.
+    struct ParsedName
+    {
+        std::string_view text;
+    };
+    explicit XMLElement(ParsedName name) : m_name(name.text) {}
+
     std::size_t FindAttribute(const std::string& name) const;
-    /// The reader's SetAttribute: each string is built once, from the tag
-    /// text; a value holding '&' goes through DecodeEntities.
-    void AddParsedAttribute(std::string_view name, std::string_view value);
     void Unlink();
     /// Decodes as DecodeText into the end of the text; clears the CDATA mark.
     void AppendDecodedText(std::string_view text);

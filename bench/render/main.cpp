@@ -127,14 +127,15 @@ public:
     // The pieces of one line of text whose top-left is (x, y).
     void Text(std::vector<Piece>& pieces, const std::string& text, int x, int y) const
     {
-        m_font->Layout(text, x, y,
-                       [&](const CGlyphFont::Glyph& glyph, int left, int top)
-                       {
-                           pieces.push_back({&m_glyphs,
-                                             glyph.atlas,
-                                             {float(left), float(top), float(glyph.atlas.w),
-                                              float(glyph.atlas.h)}});
-                       });
+        m_font->Layout(
+            text, x, y,
+            [&](const CGlyphFont::Glyph& glyph, int left, int top)
+            {
+                pieces.push_back(
+                    {&m_glyphs,
+                     {glyph.atlas.x, glyph.atlas.y, glyph.atlas.w, glyph.atlas.h},
+                     {float(left), float(top), float(glyph.atlas.w), float(glyph.atlas.h)}});
+            });
     }
 
 private:
@@ -246,6 +247,17 @@ SDL_Rect Rect(const SDL_FRect& area)
     return clipped;
 }
 
+// The scene's rectangles as our drawing takes them.
+PixelRect Ours(const SDL_Rect& rect)
+{
+    return PixelRect{rect.x, rect.y, rect.w, rect.h};
+}
+
+PixelRectF Ours(const SDL_FRect& rect)
+{
+    return PixelRectF{rect.x, rect.y, rect.w, rect.h};
+}
+
 // Ours: the plain renderer's own drawing into its own frame, from a draw
 // list recorded as the renderer records it (the game clears the frame first).
 class PlainFrame
@@ -258,23 +270,24 @@ public:
 
     void Draw(const std::vector<Piece>& pieces)
     {
-        const SDL_Rect all{0, 0, Width, Height};
+        const PixelRect all{0, 0, Width, Height};
         m_list.Clear();
         m_list.Fill(all, all, 0xFF000000);
         for (const Piece& piece : pieces)
         {
             if (piece.picture == nullptr)
-                m_list.Fill(all, Rect(piece.target), piece.tint);
+                m_list.Fill(all, Ours(Rect(piece.target)), piece.tint);
             else
-                m_list.Blit(all, *piece.picture->plain, piece.source, piece.target, piece.tint);
+                m_list.Blit(all, *piece.picture->plain, Ours(piece.source), Ours(piece.target),
+                            piece.tint);
         }
         m_blitter.DrawFrame(m_list);
     }
 
     void Blit(const CRasterImage& image, const SDL_Rect& source, int x, int y)
     {
-        const SDL_FRect target{float(x), float(y), float(source.w), float(source.h)};
-        m_blitter.Blit({0, 0, Width, Height}, image, source, target, CBlitter::NoTint);
+        const PixelRectF target{float(x), float(y), float(source.w), float(source.h)};
+        m_blitter.Blit({0, 0, Width, Height}, image, Ours(source), target, CBlitter::NoTint);
     }
 
 private:

@@ -20,7 +20,9 @@ namespace
 {
 // Groups of images, sections, fonts, sounds and animations, as an asset
 // project declares them, repeated until the document reaches the size asked.
-std::string MakeAssetProject(std::size_t targetSize)
+// The game's files declare ISO-8859-1, which pugixml converts to UTF-8 as it
+// parses; with "UTF-8" it reads the bytes as they are.
+std::string MakeAssetProject(std::size_t targetSize, const std::string& encoding)
 {
     std::string images = "  <AssetGroup Type=\"Image\">\r\n";
     std::string sections = "  <AssetGroup Type=\"ImageSection\">\r\n";
@@ -65,10 +67,9 @@ std::string MakeAssetProject(std::size_t targetSize)
         animations += animation;
     }
     const std::string close = "  </AssetGroup>\r\n";
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- generated -->\r\n"
-           "<AssetProject>\r\n" +
-           images + close + sections + close + fonts + close + sounds + close + animations + close +
-           "</AssetProject>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"" + encoding +
+           "\"?>\r\n<!-- generated -->\r\n<AssetProject>\r\n" + images + close + sections + close +
+           fonts + close + sounds + close + animations + close + "</AssetProject>\r\n";
 }
 
 // What a walk reads adds up here, so that no contender can skip it.
@@ -143,43 +144,60 @@ int main(int argc, char** argv)
 {
     bench::KeepFreedMemory();
     const int rounds = bench::RoundsFromArguments(argc, argv);
-    // Why the goals are missed where they are (callgrind, one parse of the
-    // 1 MB document and the tree destroyed again: ours 41 M instructions,
-    // pugixml 19 M; of ours, about half builds and frees the element model's
-    // strings, attribute lists and nodes, the rest reads each tag twice: for
-    // its end and a comment mark, then for its parts and attributes). Cutting
-    // the reading by a tenth of the instructions made the parse about 4 %
-    // faster: the time goes to the model's heap blocks.
+    // Where the time goes (callgrind, one parse of the 1 MB document and the
+    // tree destroyed again, a parse in the steady state of the benchmark's
+    // loop): ours 28.5 M instructions, pugixml 18.7 M (13.5 M with the UTF-8
+    // declaration, which it reads without converting), tinyxml2 53.4 M. Of
+    // ours, about a quarter is glibc handing out and taking back the element
+    // model's heap blocks: an attribute list per element and a std::string
+    // per name or value beyond 15 characters, which the interface (std::string
+    // and std::vector in GetName, GetText and GetAttributes) requires.
+    const std::string modelCause =
+        "the element model keeps every name and value as a std::string of its own and every "
+        "attribute list as a std::vector of its own, heap blocks built at parsing and freed "
+        "again with the document (glibc's malloc and free are about a quarter of our "
+        "instructions)";
     const bench::Goal halfOfPugi{
-        0.5, "the element model keeps every name and value as a std::string of its own and "
-             "each element as a node with its own attribute list, built at parsing and freed "
-             "again with the document (about half of our instructions and most of the time), and "
-             "each tag is read twice; pugixml parses in place in one pass, its names and values "
-             "point into the input, and frees whole pages"};
+        0.5, modelCause + "; pugixml parses in place, its names and values point into the "
+                          "input, and frees whole pages"};
     const bench::Goal twiceTiny{
-        2.0, "the same cost of the element model; tinyxml2 also parses in place and takes "
-             "its nodes from pools"};
+        2.0, modelCause + "; tinyxml2 also parses in place and takes its nodes from pools"};
+    // Parsing alone with a UTF-8 declaration has no goal: the goal with that
+    // declaration is parsing and walking, the way the engine reads a document.
+    const bench::Goal noGoal{};
 
-    bench::PrintSection("XML", "XML::Parse of generated asset-project documents against pugixml's "
-                               "load_buffer and tinyxml2's Parse; \"walk\" also reads every "
-                               "element's name, text and attributes. Times per document.");
+    bench::PrintSection(
+        "XML", "XML::Parse of generated asset-project documents against pugixml's load_buffer "
+               "and tinyxml2's Parse; \"walk\" also reads every element's name, text and "
+               "attributes. Times per document. The game's files declare ISO-8859-1, which "
+               "pugixml converts as it parses; the UTF-8 rows declare UTF-8, which it reads as "
+               "it is (tinyxml2 reads both alike). The reader has one build for every level "
+               "(SSE2, the x86-64 baseline): its figures at each level differ by the machine's "
+               "noise alone.");
     bench::PrintHeader();
     for (std::size_t size : {std::size_t(1024 * 1024), std::size_t(10 * 1024)})
     {
-        const std::string text = MakeAssetProject(size);
         const std::string label = size > 100 * 1024 ? "1 MB" : "10 KB";
-        for (bool walk : {false, true})
+        for (const char* encoding : {"ISO-8859-1", "UTF-8"})
         {
-            const std::string what = label + (walk ? ", parse and walk" : ", parse");
-            const bench::Work ours = [&] { OursParse(text, walk); };
-            bench::PrintRow(what, "pugixml",
-                            bench::Compare(
-                                ours, [&] { PugiParse(text, walk); }, rounds),
-                            halfOfPugi, text.size());
-            bench::PrintRow(what, "tinyxml2",
-                            bench::Compare(
-                                ours, [&] { TinyParse(text, walk); }, rounds),
-                            twiceTiny, text.size());
+            const std::string text = MakeAssetProject(size, encoding);
+            // tinyxml2 reads every encoding alike: it is compared once.
+            const bool latin1 = std::strcmp(encoding, "UTF-8") != 0;
+            for (bool walk : {false, true})
+            {
+                const std::string what =
+                    label + (latin1 ? "" : " UTF-8") + (walk ? ", parse and walk" : ", parse");
+                const bench::Work ours = [&] { OursParse(text, walk); };
+                bench::PrintRow(what, "pugixml",
+                                bench::Compare(
+                                    ours, [&] { PugiParse(text, walk); }, rounds),
+                                latin1 || walk ? halfOfPugi : noGoal, text.size());
+                if (latin1)
+                    bench::PrintRow(what, "tinyxml2",
+                                    bench::Compare(
+                                        ours, [&] { TinyParse(text, walk); }, rounds),
+                                    twiceTiny, text.size());
+            }
         }
     }
     return g_seen == 0;

@@ -1,8 +1,9 @@
 #pragma once
-// FNV-1a with 64 bits, the digest of a play state: values are fed one by
-// one in a fixed order, each as its own little-endian bytes, so that neither
-// padding nor the layout of a record in memory ever enters the digest, and
-// the same values give the same digest on every machine.
+/// \file
+/// FNV-1a with 64 bits, the digest of a play state: values are fed one by
+/// one in a fixed order, each as its own little-endian bytes, so that neither
+/// padding nor the layout of a record in memory ever enters the digest, and
+/// the same values give the same digest on every machine.
 
 #include <cstdint>
 #include <cstring>
@@ -21,7 +22,7 @@ public:
     CFnv1a64& Bool(bool value) { return Byte(value ? 1 : 0); }
     CFnv1a64& Int(std::int32_t value) { return Bytes(static_cast<std::uint32_t>(value), 4); }
     CFnv1a64& Count(std::uint64_t value) { return Bytes(value, 8); }
-    // Its bit pattern: a replay must give the very same float.
+    /// Its bit pattern: a replay must give the very same float.
     CFnv1a64& Float(float value)
     {
         std::uint32_t bits = 0;

@@ -1,14 +1,15 @@
 #pragma once
-// The input device as the game sees it while a session is recorded or
-// replayed (CSession::InputFor). CInputRecorder stands in front of a device
-// and notes every answer the game gets from it and every message the device
-// hands the game's receivers. CInputReplayer answers the game from a
-// recorded pass instead: each question gets the answers it got then, in the
-// order it was asked, and a question the recording does not hold is
-// answered nothing (false, 0, no text), as most questions were. Neither
-// knows the questions' meaning, so new keys or buttons need nothing here.
-// Init and Release do nothing: starting devices is the application's work.
-// Main thread only.
+/// \file
+/// The input device as the game sees it while a session is recorded or
+/// replayed (CSession::InputFor). CInputRecorder stands in front of a device
+/// and notes every answer the game gets from it and every message the device
+/// hands the game's receivers. CInputReplayer answers the game from a
+/// recorded pass instead: each question gets the answers it got then, in the
+/// order it was asked, and a question the recording does not hold is
+/// answered nothing (false, 0, no text), as most questions were. Neither
+/// knows the questions' meaning, so new keys or buttons need nothing here.
+/// Init and Release do nothing: starting devices is the application's work.
+/// Main thread only.
 
 #include "framework/devices/InputDevice.h"
 #include "framework/recording/SessionRecords.h"
@@ -26,13 +27,13 @@ public:
     CInputRecorder(const CInputRecorder&) = delete;
     CInputRecorder& operator=(const CInputRecorder&) = delete;
 
-    // The device answering (null: none, everything is answered nothing). It
-    // must outlive its use here.
+    /// The device answering (null: none, everything is answered nothing). It
+    /// must outlive its use here.
     void SetDevice(IInputDevice* device) { m_device = device; }
 
-    // What was asked and answered since the last call, each question with
-    // an answer other than nothing in the order it was first asked, and the
-    // messages handed on; both start afresh.
+    /// What was asked and answered since the last call, each question with
+    /// an answer other than nothing in the order it was first asked, and the
+    /// messages handed on; both start afresh.
     void TakePass(std::vector<InputAnswers>& answers, std::vector<InputMessage>& messages);
 
     bool Init(IEnvironment* environment, HWND window) override;
@@ -78,14 +79,14 @@ public:
     CInputReplayer(const CInputReplayer&) = delete;
     CInputReplayer& operator=(const CInputReplayer&) = delete;
 
-    // A real device kept running underneath (its frames are updated, its
-    // answers unused), so that it holds nothing back for later; null: none.
+    /// A real device kept running underneath (its frames are updated, its
+    /// answers unused), so that it holds nothing back for later; null: none.
     void SetLiveDevice(IInputDevice* device) { m_live = device; }
-    // The pass replayed now: the answers to hand out and the messages that
-    // its frame's update hands the receivers.
+    /// The pass replayed now: the answers to hand out and the messages that
+    /// its frame's update hands the receivers.
     void SetPass(const std::vector<InputAnswers>& answers,
                  const std::vector<InputMessage>& messages);
-    // Nothing more to answer or hand on.
+    /// Nothing more to answer or hand on.
     void Clear();
 
     bool Init(IEnvironment* environment, HWND window) override;
@@ -108,7 +109,7 @@ private:
         std::size_t next = 0;
     };
 
-    // The next answer recorded for the question, or nothing.
+    /// The next answer recorded for the question, or nothing.
     InputAnswer Next(InputQuery query, int argument);
 
     IInputDevice* m_live = nullptr;

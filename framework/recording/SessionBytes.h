@@ -1,7 +1,8 @@
 #pragma once
-// The little pieces the session format is made of: little-endian numbers,
-// LEB128 varints, zigzag for signed ones, strings as a length and their
-// bytes. Shared by the encoder and the decoder only.
+/// \file
+/// The little pieces the session format is made of: little-endian numbers,
+/// LEB128 varints, zigzag for signed ones, strings as a length and their
+/// bytes. Shared by the encoder and the decoder only.
 
 #include <cstdint>
 #include <string>
@@ -9,9 +10,9 @@
 
 namespace SessionBytes
 {
-// The record tags; a byte from ShortPassBit on is a pass of one byte. A
-// pass that holds its clock reading only (and maybe the answers of the pass
-// before) is its tag and the reading's change, without a length.
+/// The record tags; a byte from ShortPassBit on is a pass of one byte. A
+/// pass that holds its clock reading only (and maybe the answers of the pass
+/// before) is its tag and the reading's change, without a length.
 constexpr std::uint8_t EndTag = 0x00;
 constexpr std::uint8_t PassTag = 0x01;
 constexpr std::uint8_t ClockPassTag = 0x02;
@@ -20,7 +21,7 @@ constexpr std::uint8_t ShortPassBit = 0x80;
 constexpr std::uint8_t ShortPassSameAnswers = 0x40;
 constexpr std::uint8_t ShortPassClockMask = 0x3F;
 
-// How a full pass gives its answers.
+/// How a full pass gives its answers.
 constexpr std::uint8_t AnswersNone = 0;
 constexpr std::uint8_t AnswersAsBefore = 1;
 constexpr std::uint8_t AnswersListed = 2;

@@ -71,6 +71,16 @@ void Sleep(DWORD milliseconds)
     }
 }
 
+UINT timeBeginPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
+
+UINT timeEndPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
+
 DWORD GetCurrentThreadId()
 {
     return static_cast<DWORD>(syscall(SYS_gettid));

@@ -131,3 +131,10 @@ bool IsTerminal(std::FILE* stream)
 {
     return stream != nullptr && isatty(fileno(stream)) == 1;
 }
+
+void ReportToUser(const char*, const std::string& text)
+{
+    // A program started from a desktop's menu has its stderr in the session's
+    // log, where a user who looks for it finds it; there is no box to show.
+    std::fprintf(stderr, "%s\n", text.c_str());
+}

@@ -246,3 +246,8 @@ std::string GetLibraryErrorText()
 {
     return t_errorText;
 }
+
+std::string ProgramLibraryPath(const char* fileName)
+{
+    return fileName != nullptr ? fileName : "";
+}

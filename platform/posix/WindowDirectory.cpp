@@ -29,9 +29,6 @@ using Clock = std::chrono::steady_clock;
 // A peer has this long to hand over its whole message, so a stalled or
 // hostile sender cannot freeze our message loop for longer.
 constexpr int ServeTimeoutMs = 1000;
-// How long a sender waits for the receiver to take the bytes and answer; a
-// hung receiver costs the sender this much and no more.
-constexpr int SendTimeoutMs = 5000;
 // Connections taken per listener and wait round, so one busy window cannot
 // starve the rest of the loop.
 constexpr int AcceptsPerRound = 16;
@@ -456,22 +453,24 @@ bool RemoteExists(const std::string& name)
            S_ISSOCK(info.st_mode);
 }
 
-LRESULT SendRemote(const std::string& name, const COPYDATASTRUCT& data)
+std::pair<LRESULT, bool> SendRemote(const std::string& name, const COPYDATASTRUCT& data,
+                                    int timeoutMs)
 {
+    const std::pair<LRESULT, bool> failed{0, false};
     if (data.cbData > MaxCopyData || (data.cbData > 0 && data.lpData == nullptr))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+        return failed;
     }
     sockaddr_un address{};
     int fd = SocketAddress(name, address) ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
     if (fd < 0)
     {
         SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
+        return failed;
     }
     // A blocking connect, bounded by the send time-out, waits out a full backlog.
-    timeval limit{SendTimeoutMs / 1000, (SendTimeoutMs % 1000) * 1000};
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
     {
@@ -479,17 +478,17 @@ LRESULT SendRemote(const std::string& name, const COPYDATASTRUCT& data)
             unlinkat(State().folderFd, name.c_str(), 0);
         close(fd);
         SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
+        return failed;
     }
     if (!PeerIsUs(fd))
     {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
+        return failed;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
-    auto deadline = Clock::now() + std::chrono::milliseconds(SendTimeoutMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     RequestHeader header{RequestMagic, WM_COPYDATA, static_cast<std::uint64_t>(data.dwData),
                          data.cbData, 0};
     Answer answer{};
@@ -499,10 +498,10 @@ LRESULT SendRemote(const std::string& name, const COPYDATASTRUCT& data)
     close(fd);
     if (!ok)
     {
-        SetLastError(ERROR_GEN_FAILURE);
-        return 0;
+        SetLastError(RemainingMs(deadline) == 0 ? ERROR_TIMEOUT : ERROR_GEN_FAILURE);
+        return failed;
     }
-    return static_cast<LRESULT>(answer.result);
+    return {static_cast<LRESULT>(answer.result), true};
 }
 
 void AddMessageSource(IMessageSource* source)

@@ -15,6 +15,7 @@
 #include "platform/Window.h"
 
 #include <string>
+#include <utility>
 
 namespace WindowDirectory
 {
@@ -33,9 +34,14 @@ void WithdrawAll();
 std::string FindRemote(const std::string& title);
 // Whether the socket of a remote window is still there.
 bool RemoteExists(const std::string& name);
-// Delivers WM_COPYDATA to a remote window and waits for its answer. When the
-// bytes did not arrive it returns 0 and sets the last error.
-LRESULT SendRemote(const std::string& name, const COPYDATASTRUCT& data);
+// How long a sender waits at most for the receiver to take the bytes and
+// answer; a hung receiver costs the sender this much and no more.
+constexpr int SendTimeoutMs = 5000;
+// Delivers WM_COPYDATA to a remote window and waits up to timeoutMs for its
+// answer: the answer and true, or 0 and false with the last error set
+// (ERROR_TIMEOUT when the time ran out) when it was not handled.
+std::pair<LRESULT, bool> SendRemote(const std::string& name, const COPYDATASTRUCT& data,
+                                    int timeoutMs);
 
 // A producer of window messages that lives on the main thread (the SDL
 // backend's events, console signals). Sources are pumped every time the

@@ -135,6 +135,10 @@ RECT ClientArea(const HWND__* record)
 
 void Invalidate(HWND__* record, const RECT* rect, bool erase)
 {
+    // As in Win32: a hidden window keeps no invalid region, and showing it
+    // invalidates it whole.
+    if ((record->style & WS_VISIBLE) == 0)
+        return;
     RECT area = ClientArea(record);
     RECT add = rect ? *rect : area;
     add.left = std::max(add.left, area.left);
@@ -189,6 +193,7 @@ BOOL Show(HWND__* record, int command)
         if (!wasVisible)
             return FALSE;
         record->style &= ~WS_VISIBLE;
+        record->invalid = false;
         if (record->sdl != nullptr)
             SDL_HideWindow(record->sdl);
         SendMessageA(record, WM_SHOWWINDOW, FALSE, 0);
@@ -444,6 +449,13 @@ BOOL IsWindowShared(HWND window)
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM lParam)
 {
+    // As in Win32: without a window of ours every message is answered with 0,
+    // WM_NCCREATE too.
+    if (WindowCore::FindLocal(window) == nullptr)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     switch (message)
     {
     case WM_NCCREATE:
@@ -761,25 +773,46 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
     return socketName.empty() ? nullptr : RemoteHandle(socketName);
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace
+{
+// SendMessageA and SendMessageTimeoutA: the procedure's answer, and whether
+// the message was handled (else the last error says why).
+std::pair<LRESULT, bool> Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              int timeoutMs)
 {
     if (HWND__* record = WindowCore::FindLocal(window))
-        return record->procedure(window, message, wParam, lParam);
+        return {record->procedure(window, message, wParam, lParam), true};
     if (HWND__* remote = FindRemoteRecord(window))
     {
         // Only WM_COPYDATA says what its pointer covers, so only it can cross.
         if (message != WM_COPYDATA)
-            return 0;
+            return {0, true};
         if (lParam == 0)
         {
             SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
+            return {0, false};
         }
-        return WindowDirectory::SendRemote(remote->remote,
-                                           *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        return WindowDirectory::SendRemote(
+            remote->remote, *reinterpret_cast<const COPYDATASTRUCT*>(lParam), timeoutMs);
     }
     SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    return {0, false};
+}
+} // namespace
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Send(window, message, wParam, lParam, WindowDirectory::SendTimeoutMs).first;
+}
+
+LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT,
+                            UINT timeoutMs, DWORD_PTR* result)
+{
+    const int limit = static_cast<int>(std::min<UINT>(timeoutMs, 0x7FFFFFFF));
+    const auto [answer, handled] = Send(window, message, wParam, lParam, limit);
+    if (handled && result != nullptr)
+        *result = static_cast<DWORD_PTR>(answer);
+    return handled ? TRUE : FALSE;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -7,6 +7,7 @@
 #include "platform/Library.h"
 #include "platform/Window.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <io.h>
@@ -35,6 +36,24 @@ std::string LastErrorText()
     DWORD code = GetLastError();
     return code == ERROR_SUCCESS ? std::string() : SystemErrorText(code);
 }
+
+// The folder of a module (null: the program), with its separator.
+std::string ModuleFolder(HMODULE module)
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(module, path, sizeof path);
+    const std::string file(path, length < sizeof path ? length : 0);
+    return file.substr(0, file.find_last_of("\\/") + 1);
+}
+
+// Whether what the program writes to stderr reaches anybody: a program of
+// the window subsystem started from Explorer has no stderr at all.
+bool StderrReachesSomeone()
+{
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    return error != nullptr && error != INVALID_HANDLE_VALUE &&
+           GetFileType(error) != FILE_TYPE_UNKNOWN;
+}
 } // namespace
 
 BOOL IsWindowShared(HWND window)
@@ -50,6 +69,26 @@ std::string GetPlatformErrorText()
 std::string GetLibraryErrorText()
 {
     return LastErrorText();
+}
+
+std::string ProgramLibraryPath(const char* fileName)
+{
+    const std::string name = fileName != nullptr ? fileName : "";
+    if (name.find_first_of("\\/:") != std::string::npos)
+        return name;
+    // This function's own module is the engine library.
+    HMODULE engine = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ProgramLibraryPath), &engine);
+    const std::string programFile = ModuleFolder(nullptr) + name;
+    for (const std::string& candidate : {programFile, ModuleFolder(engine) + name})
+    {
+        const DWORD attributes = GetFileAttributesA(candidate.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return candidate;
+    }
+    return programFile;
 }
 
 bool HasProgramArgument(const char* argument)
@@ -73,4 +112,12 @@ std::string ToNativePath(const char* path)
 bool IsTerminal(std::FILE* stream)
 {
     return stream != nullptr && _isatty(_fileno(stream)) != 0;
+}
+
+void ReportToUser(const char* caption, const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (!StderrReachesSomeone())
+        MessageBoxA(nullptr, text.c_str(), caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -35,3 +35,6 @@
 #undef BI_RLE8
 #undef BI_RLE4
 #undef BI_BITFIELDS
+// The pointer words of 16-bit Windows, empty since, which are plain names to us.
+#undef far
+#undef near

@@ -2,6 +2,8 @@
 
 #include "foundation/Paths.h"
 
+#include <cctype>
+
 void CBuiltAssets::Keep(AssetType type, const std::string& name, std::unique_ptr<CAsset> asset,
                         CAsset*& slot)
 {
@@ -21,9 +23,20 @@ void CBuiltAssets::Destroy(CAssetLoader* loader)
     m_built.clear();
 }
 
+bool IsAbsoluteAssetPath(const std::string& file)
+{
+    // From a root (/x, \x, \\server\share) or from a drive (C:\x, c:/x);
+    // the platform's file calls take either separator on every system.
+    const bool fromRoot = !file.empty() && (file[0] == '/' || file[0] == '\\');
+    const bool fromDrive =
+        file.size() >= 2 && file[1] == ':' &&
+        ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
+    return fromRoot || fromDrive;
+}
+
 std::string ResolveAssetPath(const std::string& file)
 {
-    if (!file.empty() && file[0] == '/')
+    if (IsAbsoluteAssetPath(file))
         return file;
     return GetProgramPath("%s", file.c_str());
 }

@@ -46,6 +46,10 @@ private:
     std::vector<Built> m_built;
 };
 
+// Whether a File attribute names a path from a root or a drive (/x, \x,
+// C:\x) rather than one inside the program folder.
+bool IsAbsoluteAssetPath(const std::string& file);
 // Where a definition's File attribute points: a path relative to the program
-// folder ('\' or '/' between its parts), or an absolute path as it stands.
+// folder ('\' or '/' between its parts), or an absolute path as it stands:
+// from the root ('/' or '\') or from a drive ("C:\"), on either system.
 std::string ResolveAssetPath(const std::string& file);

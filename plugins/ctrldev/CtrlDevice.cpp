@@ -1,7 +1,10 @@
+// First, before windows.h declares a function FrameRect that would hide the
+// struct of that name.
+#include "plugins/gfxshared/FrameLayout.h"
+
 #include "plugins/ctrldev/CtrlDevice.h"
 
 #include "plugins/ctrldev/BindingNames.h"
-#include "plugins/gfxshared/FrameLayout.h"
 
 #include "foundation/Log.h"
 #include "framework/ServiceNames.h"
@@ -9,9 +12,8 @@
 #include "framework/devices/RenderDevice.h"
 #include "platform/Input.h"
 #include "platform/KeyCodes.h"
-#include "platform/SdlWindow.h"
 
-#include <SDL.h>
+#include <cstdint>
 
 namespace
 {
@@ -77,6 +79,8 @@ int MouseButtonOf(UINT message, WPARAM wParam, bool& down)
 }
 } // namespace
 
+CCtrlDevice::CCtrlDevice() : m_source(CreateInputSource()) {}
+
 bool CCtrlDevice::Init(IEnvironment* environment, HWND window)
 {
     Release();
@@ -87,9 +91,12 @@ bool CCtrlDevice::Init(IEnvironment* environment, HWND window)
         LogError("ctrldev: there is no SubclassManager to hear the window's keys and mouse");
         return false;
     }
-    m_window = window;
+    if (!m_source->Start(window))
+    {
+        m_chain = nullptr;
+        return false;
+    }
     m_chain->AddHandler(HandlerName, this, &CCtrlDevice::Handler);
-    m_controllers.Start();
     m_running = true;
     return true;
 }
@@ -99,12 +106,11 @@ bool CCtrlDevice::Release()
     if (!m_running)
         return true;
     m_chain->RemoveHandler(HandlerName);
-    m_controllers.Stop();
+    m_source->Stop();
     m_tracker = CPressTracker();
     m_pending.clear();
     m_mouseButtons = 0;
     m_chain = nullptr;
-    m_window = nullptr;
     m_running = false;
     return true;
 }
@@ -119,16 +125,9 @@ LRESULT CCtrlDevice::Handler(void* self, HWND window, UINT message, WPARAM wPara
 
 void CCtrlDevice::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    m_source->OnMessage(message, wParam, lParam, *this);
     switch (message)
     {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        OnKey(true, wParam, lParam, message == WM_SYSKEYDOWN);
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        OnKey(false, wParam, lParam, message == WM_SYSKEYUP);
-        break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -152,21 +151,17 @@ void CCtrlDevice::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CCtrlDevice::OnKey(bool down, WPARAM wParam, LPARAM lParam, bool system)
+void CCtrlDevice::OnKey(int code, bool down, int virtualKey)
 {
-    const int code = KeyScanCode(lParam);
     if (code == 0)
         return;
-    const int virtualKey = static_cast<int>(wParam);
     if (!down)
     {
         if (m_tracker.Up(Keyboard, code))
             KeyMessage(INPUT_KEY_UP, code, virtualKey);
         return;
     }
-    const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
-    const bool withAlt = system && (lParam & (LPARAM(1) << 29)) != 0 && virtualKey != VK_MENU;
-    if (repeat || withAlt || m_tracker.IsDown(code))
+    if (m_tracker.IsDown(code))
         return;
     m_tracker.Down(Keyboard, code);
     KeyMessage(INPUT_KEY_DOWN, code, virtualKey);
@@ -199,13 +194,8 @@ void CCtrlDevice::MouseMessage(int type)
 
 void CCtrlDevice::ToFrame(int& x, int& y) const
 {
-    SDL_Window* window = GetSdlWindow(m_window);
-    if (window == nullptr)
-        return;
-    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
-    if (width <= 0 || height <= 0)
+    int width = 0, height = 0;
+    if (!m_source->ToOutput(x, y, width, height))
         return;
     int frameWidth = 640, frameHeight = 480;
     if (auto* renderer = FindService<IRenderDevice>(ServiceName::Renderer, m_environment))
@@ -213,10 +203,7 @@ void CCtrlDevice::ToFrame(int& x, int& y) const
         frameWidth = renderer->GetScreenWidth();
         frameHeight = renderer->GetScreenHeight();
     }
-    x = x * pixelWidth / width;
-    y = y * pixelHeight / height;
-    OutputToFrame(FitFrame(frameWidth, frameHeight, pixelWidth, pixelHeight), frameWidth,
-                  frameHeight, x, y);
+    OutputToFrame(FitFrame(frameWidth, frameHeight, width, height), frameWidth, frameHeight, x, y);
 }
 
 void CCtrlDevice::OnMouse(UINT message, WPARAM wParam, LPARAM lParam)
@@ -260,7 +247,7 @@ void CCtrlDevice::OnFocusLost()
         for (int alias : held.aliases)
             KeyMessage(INPUT_KEY_UP, alias, 0);
     }
-    m_controllers.ForgetHeld();
+    m_source->ForgetHeld();
     if (m_mouseButtons != 0)
     {
         m_mouseButtons = 0;
@@ -291,7 +278,7 @@ void CCtrlDevice::InputUpdate(float)
 {
     if (!m_running)
         return;
-    m_controllers.Poll(*this);
+    m_source->Poll(*this);
     m_tracker.NextFrame();
     std::vector<AppMessage> messages;
     messages.swap(m_pending);
@@ -340,7 +327,7 @@ void CCtrlDevice::ConfirmBinding(int)
 
 std::string CCtrlDevice::GetBindingName(int binding)
 {
-    return BindingName(binding);
+    return BindingName(binding, *m_source);
 }
 
 bool CCtrlDevice::IsShiftDown()

@@ -1,7 +1,10 @@
 #pragma once
-// The input plug-in: the keyboard and mouse as the window's messages tell of
-// them (a handler in the "SubclassManager" chain sees every message before
-// the application and passes it on), and game controllers through SDL.
+// The input plug-in, the same on every system: the mouse and the focus as the
+// window's messages tell of them (a handler in the "SubclassManager" chain
+// sees every message before the application and passes it on), the keyboard
+// and game controllers as the system's input source reads them
+// (InputSource.h: the window's key messages and SDL on Linux, DirectInput 8
+// and XInput on Windows).
 //
 // Once per frame, InputUpdate makes the presses since the last frame this
 // frame's (see PressTracker.h: one press does one thing) and hands the
@@ -17,18 +20,21 @@
 // INPUT_MENU_CHOOSE_ALT that the menus choose with, B for DIK_ESCAPE; every
 // pad button is a binding of its own as well.
 
-#include "plugins/ctrldev/Controllers.h"
+#include "plugins/ctrldev/InputSource.h"
 #include "plugins/ctrldev/PressTracker.h"
 
 #include "framework/devices/InputDevice.h"
 
+#include <memory>
 #include <vector>
 
 class CSubclassManager;
 
-class CCtrlDevice : public IInputDevice, private IPadListener
+class CCtrlDevice : public IInputDevice, private IInputEvents
 {
 public:
+    CCtrlDevice();
+
     bool Init(IEnvironment* environment, HWND window) override;
     bool Release() override;
     void InputUpdate(float elapsed) override;
@@ -50,7 +56,7 @@ public:
 private:
     static LRESULT Handler(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnKey(bool down, WPARAM wParam, LPARAM lParam, bool system);
+    void OnKey(int code, bool down, int virtualKey) override;
     void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void OnWheel(WPARAM wParam);
     void OnFocusLost();
@@ -61,9 +67,10 @@ private:
     void ToFrame(int& x, int& y) const;
 
     IEnvironment* m_environment = nullptr;
-    HWND m_window = nullptr;
     CSubclassManager* m_chain = nullptr;
-    CControllers m_controllers;
+    // Made with the device and kept while the library is loaded; it holds
+    // system resources only between Init and Release.
+    const std::unique_ptr<IInputSource> m_source;
     CPressTracker m_tracker;
     std::vector<AppMessage> m_pending;
     int m_mouseX = 0;

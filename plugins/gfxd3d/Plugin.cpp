@@ -1,6 +1,6 @@
 // gfxd3d: the accelerated renderer plug-in.
 
-#include "plugins/gfxd3d/AcceleratedRenderDevice.h"
+#include "plugins/gfxd3d/AcceleratedRenderer.h"
 
 #include "framework/devices/PluginExport.h"
 
@@ -8,6 +8,5 @@ KORVEX_PLUGIN_INTERFACE(IRenderDevice);
 
 IRenderDevice* GetInterface()
 {
-    static CAcceleratedRenderDevice device;
-    return &device;
+    return &GetAcceleratedRenderer();
 }

@@ -7,6 +7,11 @@
 
 CPlainRenderDevice::CPlainRenderDevice() : CFrameRenderDevice("gfxplain") {}
 
+CPlainRenderDevice::~CPlainRenderDevice()
+{
+    static_cast<void>(m_presenter.release());
+}
+
 std::unique_ptr<CFrameImage> CPlainRenderDevice::MakeImage(std::unique_ptr<ImageData> argb)
 {
     if (argb == nullptr || argb->GetFormat() != IF_A8R8G8B8 || argb->GetData() == nullptr)
@@ -14,18 +19,11 @@ std::unique_ptr<CFrameImage> CPlainRenderDevice::MakeImage(std::unique_ptr<Image
     return std::make_unique<CPlainImage>(*argb);
 }
 
-bool CPlainRenderDevice::StartBackend(SDL_Window* window, int frameWidth, int frameHeight)
+bool CPlainRenderDevice::StartBackend(HWND window, int frameWidth, int frameHeight)
 {
-    if (SDL_GetRenderer(window) != nullptr)
-    {
-        LogError("%s: the window is drawn on by an SDL renderer already", GetName());
+    m_presenter = OpenFramePresenter(window, GetName());
+    if (m_presenter == nullptr)
         return false;
-    }
-    if (SDL_GetWindowSurface(window) == nullptr)
-    {
-        LogError("%s: the window's surface cannot be drawn on: %s", GetName(), SDL_GetError());
-        return false;
-    }
     m_pixels.assign(static_cast<std::size_t>(frameWidth) * frameHeight, 0);
     m_frame = Frame565{m_pixels.data(), frameWidth, frameHeight, frameWidth};
     m_blitter.SetFrame(m_frame);
@@ -35,6 +33,7 @@ bool CPlainRenderDevice::StartBackend(SDL_Window* window, int frameWidth, int fr
 void CPlainRenderDevice::StopBackend()
 {
     m_blitter.Forget();
+    m_presenter.reset();
     m_pixels = std::vector<std::uint16_t>();
     m_frame = Frame565{};
     m_blitter.SetFrame(m_frame);
@@ -47,13 +46,7 @@ void CPlainRenderDevice::DrawFrame(const CDrawList& list)
 
 bool CPlainRenderDevice::ShowFrame()
 {
-    // SDL makes a new surface after a resize, so it is asked for every time.
-    SDL_Surface* surface = SDL_GetWindowSurface(GetWindow());
-    if (surface == nullptr)
-        return false;
-    ShowOnSurface(m_frame, surface, FitFrame(m_frame.width, m_frame.height, surface->w, surface->h),
-                  m_showScratch);
-    SDL_UpdateWindowSurface(GetWindow());
+    m_presenter->Show(m_frame);
     return false;
 }
 

@@ -17,7 +17,7 @@ std::uint64_t BitsOf(float value)
 }
 
 // Whether the target covers the centre of at least one pixel inside clip.
-bool ReachesClip(const SDL_FRect& target, const SDL_Rect& clip)
+bool ReachesClip(const PixelRectF& target, const PixelRect& clip)
 {
     const float left = std::max(target.x, static_cast<float>(clip.x));
     const float top = std::max(target.y, static_cast<float>(clip.y));
@@ -43,7 +43,7 @@ void CDrawList::Mix(std::uint64_t value)
     }
 }
 
-void CDrawList::MixRect(const SDL_Rect& rect)
+void CDrawList::MixRect(const PixelRect& rect)
 {
     Mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(rect.x)) << 32) |
         static_cast<std::uint32_t>(rect.y));
@@ -65,10 +65,10 @@ void CDrawList::Add(const DrawCommand& command)
     Mix((BitsOf(command.target.w) << 32) | BitsOf(command.target.h));
 }
 
-void CDrawList::Fill(const SDL_Rect& clip, const SDL_Rect& area, std::uint32_t argb)
+void CDrawList::Fill(const PixelRect& clip, const PixelRect& area, std::uint32_t argb)
 {
-    SDL_Rect visible;
-    if ((argb >> 24) == 0 || !SDL_IntersectRect(&clip, &area, &visible))
+    PixelRect visible;
+    if ((argb >> 24) == 0 || !IntersectPixelRects(clip, area, visible))
         return;
     DrawCommand command;
     command.kind = DrawCommand::Kind::Fill;
@@ -78,8 +78,8 @@ void CDrawList::Fill(const SDL_Rect& clip, const SDL_Rect& area, std::uint32_t a
     Add(command);
 }
 
-void CDrawList::Blit(const SDL_Rect& clip, const CFrameImage& image, const SDL_Rect& source,
-                     const SDL_FRect& target, std::uint32_t tint)
+void CDrawList::Blit(const PixelRect& clip, const CFrameImage& image, const PixelRect& source,
+                     const PixelRectF& target, std::uint32_t tint)
 {
     if ((tint >> 24) == 0 || source.w <= 0 || source.h <= 0 || !(target.w > 0.0f) ||
         !(target.h > 0.0f) || clip.w <= 0 || clip.h <= 0 || !ReachesClip(target, clip))

@@ -6,7 +6,7 @@
 // fingerprint draw the same picture, and a renderer can skip drawing and
 // showing a frame that did not change (an idle menu then costs nothing).
 
-#include <SDL.h>
+#include "plugins/gfxshared/PixelRect.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,12 +22,12 @@ struct DrawCommand
     };
 
     Kind kind = Kind::Fill;
-    SDL_Rect clip{};                    // nothing outside it is touched; inside the frame
+    PixelRect clip{};                   // nothing outside it is touched; inside the frame
     std::uint32_t argb = 0;             // Fill: the colour; Blit: the tint (0xFFFFFFFF none)
-    SDL_Rect area{};                    // Fill
+    PixelRect area{};                   // Fill
     const CFrameImage* image = nullptr; // Blit
-    SDL_Rect source{};                  // Blit: pixels of the image
-    SDL_FRect target{};                 // Blit: where they land, in frame pixels
+    PixelRect source{};                 // Blit: pixels of the image
+    PixelRectF target{};                // Blit: where they land, in frame pixels
 };
 
 class CDrawList
@@ -40,9 +40,9 @@ public:
     void Clear();
     // Commands that cannot touch a pixel (outside the clip, fully
     // transparent, empty) are left out.
-    void Fill(const SDL_Rect& clip, const SDL_Rect& area, std::uint32_t argb);
-    void Blit(const SDL_Rect& clip, const CFrameImage& image, const SDL_Rect& source,
-              const SDL_FRect& target, std::uint32_t tint);
+    void Fill(const PixelRect& clip, const PixelRect& area, std::uint32_t argb);
+    void Blit(const PixelRect& clip, const CFrameImage& image, const PixelRect& source,
+              const PixelRectF& target, std::uint32_t tint);
 
     const std::vector<DrawCommand>& Commands() const { return m_commands; }
     // A hash of every command recorded since Clear, in order.
@@ -51,7 +51,7 @@ public:
 private:
     void Add(const DrawCommand& command);
     void Mix(std::uint64_t value);
-    void MixRect(const SDL_Rect& rect);
+    void MixRect(const PixelRect& rect);
 
     std::vector<DrawCommand> m_commands;
     std::uint64_t m_fingerprint;

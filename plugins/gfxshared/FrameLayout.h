@@ -6,8 +6,9 @@
 // live in this one header.
 
 #include <algorithm>
+#include <array>
 
-struct FrameRect
+struct FrameArea
 {
     int x = 0;
     int y = 0;
@@ -17,9 +18,9 @@ struct FrameRect
 
 // The part of an output of outputWidth x outputHeight pixels that shows the
 // frame; empty when either size is not positive.
-inline FrameRect FitFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
+inline FrameArea FitFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
 {
-    FrameRect shown;
+    FrameArea shown;
     if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
         return shown;
     const int multiple = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
@@ -46,6 +47,20 @@ inline FrameRect FitFrame(int frameWidth, int frameHeight, int outputWidth, int 
     return shown;
 }
 
+// The black bars around `shown` in an output of outputWidth x outputHeight
+// pixels: above, below, left and right of it; a bar the frame leaves no room
+// for is empty.
+inline std::array<FrameArea, 4> BarsAround(const FrameArea& shown, int outputWidth,
+                                           int outputHeight)
+{
+    const int below = shown.y + shown.height;
+    const int right = shown.x + shown.width;
+    return {FrameArea{0, 0, outputWidth, shown.y},
+            FrameArea{0, below, outputWidth, outputHeight - below},
+            FrameArea{0, shown.y, shown.x, shown.height},
+            FrameArea{right, shown.y, outputWidth - right, shown.height}};
+}
+
 namespace FrameLayoutDetail
 {
 inline int FloorDiv(long long a, long long b)
@@ -59,7 +74,7 @@ inline int FloorDiv(long long a, long long b)
 
 // The frame pixel under the output pixel (x, y); points on the bars land
 // outside the frame (negative, or at or past its size).
-inline void OutputToFrame(const FrameRect& shown, int frameWidth, int frameHeight, int& x, int& y)
+inline void OutputToFrame(const FrameArea& shown, int frameWidth, int frameHeight, int& x, int& y)
 {
     if (shown.width <= 0 || shown.height <= 0)
         return;

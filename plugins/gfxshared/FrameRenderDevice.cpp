@@ -9,7 +9,6 @@
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageLoader.h"
-#include "platform/SdlWindow.h"
 
 namespace
 {
@@ -31,32 +30,28 @@ bool CFrameRenderDevice::CreateDevice(int width, int height, int bitsPerPixel, H
 {
     Release();
     m_environment = environment != nullptr ? environment : GetEnvironment();
-    m_window = GetSdlWindow(window);
+    m_window =
+        OpenFrameWindow(window, m_name, *m_environment, [this](bool lost) { OnWindowEvent(lost); });
     if (m_window == nullptr)
-    {
-        LogError("%s: the window is not shown; there is nothing to draw on", m_name);
         return false;
-    }
     if (width <= 0 || height <= 0)
     {
         LogError("%s: a drawing surface of %d x %d pixels cannot be made", m_name, width, height);
-        m_window = nullptr;
+        m_window.reset();
         return false;
     }
     m_frameWidth = width;
     m_frameHeight = height;
-    if (!StartBackend(m_window, width, height))
+    if (!StartBackend(window, width, height))
     {
-        m_window = nullptr;
+        m_window.reset();
         return false;
     }
     m_started = true;
-    m_windowId = SDL_GetWindowID(m_window);
     m_viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
     m_originX = m_originY = 0;
     ResetFrameState();
-    m_pacer.SetRefreshRate(RefreshRate());
-    SDL_AddEventWatch(&CFrameRenderDevice::WatchEvents, this);
+    m_pacer.SetRefreshRate(m_window->GetRefreshRate());
     BuildAssets();
     if (fullscreen)
         SetFullscreen(true);
@@ -70,11 +65,9 @@ void CFrameRenderDevice::Release()
     DestroyAssets();
     // The next renderer, or the window's own drawing, starts from a window.
     SetFullscreen(false);
-    SDL_DelEventWatch(&CFrameRenderDevice::WatchEvents, this);
+    m_window.reset();
     StopBackend();
     m_started = false;
-    m_window = nullptr;
-    m_windowId = 0;
     m_list.Clear();
     m_defaultFontMissing = false;
 }
@@ -130,24 +123,11 @@ void CFrameRenderDevice::DestroyAssets()
     ResetFrameState();
 }
 
-int SDLCALL CFrameRenderDevice::WatchEvents(void* self, SDL_Event* event)
+void CFrameRenderDevice::OnWindowEvent(bool lost)
 {
-    auto* device = static_cast<CFrameRenderDevice*>(self);
-    switch (event->type)
-    {
-    case SDL_WINDOWEVENT:
-        if (event->window.windowID == device->m_windowId)
-            device->ShowNextFrames(ShowsAfterWindowChange);
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        device->m_frameValid = false;
-        device->ShowNextFrames(ShowsAfterWindowChange);
-        break;
-    default:
-        break;
-    }
-    return 0;
+    if (lost)
+        m_frameValid = false;
+    ShowNextFrames(ShowsAfterWindowChange);
 }
 
 void CFrameRenderDevice::OnWindowChanged()
@@ -156,28 +136,14 @@ void CFrameRenderDevice::OnWindowChanged()
         return;
     ShowNextFrames(ShowsAfterWindowChange);
     // The window may have moved to another display.
-    m_pacer.SetRefreshRate(RefreshRate());
-}
-
-int CFrameRenderDevice::RefreshRate() const
-{
-    SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(m_window);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
-        return 0;
-    return mode.refresh_rate;
-}
-
-bool CFrameRenderDevice::IsHidden() const
-{
-    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    m_pacer.SetRefreshRate(m_window->GetRefreshRate());
 }
 
 bool CFrameRenderDevice::BeginFrame()
 {
     if (!m_started)
         return false;
-    if (IsHidden())
+    if (!m_window->IsShowing())
     {
         m_pacer.Idle();
         return false;
@@ -204,7 +170,7 @@ void CFrameRenderDevice::Present(const RECT*, const RECT*)
         return;
     // A still screen is presented without BeginFrame: a hidden window is
     // shown nothing (some drivers block presenting to one) until it is back.
-    if (IsHidden())
+    if (!m_window->IsShowing())
     {
         m_pacer.Idle();
         return;
@@ -226,34 +192,19 @@ bool CFrameRenderDevice::SetFullscreen(bool on)
         return false;
     if (on == m_fullscreen)
         return true;
-    if (on)
-    {
-        SDL_GetWindowPosition(m_window, &m_windowedPlace.x, &m_windowedPlace.y);
-        SDL_GetWindowSize(m_window, &m_windowedPlace.w, &m_windowedPlace.h);
-    }
-    // The desktop's own mode: no mode change, so nothing else on the screen moves.
-    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    {
-        LogWarning("%s: could not %s full screen: %s", m_name, on ? "go to" : "leave",
-                   SDL_GetError());
+    if (!m_window->SetFullscreen(on))
         return false;
-    }
     m_fullscreen = on;
-    if (!on && m_windowedPlace.w > 0 && m_windowedPlace.h > 0)
-    {
-        SDL_SetWindowSize(m_window, m_windowedPlace.w, m_windowedPlace.h);
-        SDL_SetWindowPosition(m_window, m_windowedPlace.x, m_windowedPlace.y);
-    }
     ShowNextFrames(ShowsAfterWindowChange);
     return true;
 }
 
-SDL_Rect CFrameRenderDevice::Clip() const
+PixelRect CFrameRenderDevice::Clip() const
 {
-    const SDL_Rect frame{0, 0, m_frameWidth, m_frameHeight};
-    const SDL_Rect wanted{m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height};
-    SDL_Rect clip{0, 0, 0, 0};
-    SDL_IntersectRect(&frame, &wanted, &clip);
+    const PixelRect frame{0, 0, m_frameWidth, m_frameHeight};
+    const PixelRect wanted{m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height};
+    PixelRect clip;
+    IntersectPixelRects(frame, wanted, clip);
     return clip;
 }
 
@@ -271,7 +222,7 @@ void CFrameRenderDevice::SetOrigin(int x, int y)
 
 void CFrameRenderDevice::FillRect(int x, int y, int width, int height, std::uint32_t argb)
 {
-    m_list.Fill(Clip(), SDL_Rect{x + m_originX, y + m_originY, width, height}, argb);
+    m_list.Fill(Clip(), PixelRect{x + m_originX, y + m_originY, width, height}, argb);
 }
 
 const CFrameImage* CFrameRenderDevice::ImageOf(const SectionInfo& section) const
@@ -292,10 +243,10 @@ void CFrameRenderDevice::DrawSection(int x, int y, const SectionInfo& section, s
     const CFrameImage* image = ImageOf(section);
     if (image == nullptr)
         return;
-    const SDL_Rect source{section.x, section.y, section.width, section.height};
-    const SDL_FRect target{static_cast<float>(x + m_originX - AnchorX(section)),
-                           static_cast<float>(y + m_originY - AnchorY(section)),
-                           static_cast<float>(section.width), static_cast<float>(section.height)};
+    const PixelRect source{section.x, section.y, section.width, section.height};
+    const PixelRectF target{static_cast<float>(x + m_originX - AnchorX(section)),
+                            static_cast<float>(y + m_originY - AnchorY(section)),
+                            static_cast<float>(section.width), static_cast<float>(section.height)};
     m_list.Blit(Clip(), *image, source, target, blend == 1 ? CDrawList::NoTint : argb);
 }
 
@@ -307,9 +258,9 @@ void CFrameRenderDevice::DrawSectionScaled(int x, int y, const SectionInfo& sect
         return;
     const float width = static_cast<float>(section.width) * scaleX;
     const float height = static_cast<float>(section.height) * scaleY;
-    const SDL_Rect source{section.x, section.y, section.width, section.height};
-    const SDL_FRect target{static_cast<float>(x + m_originX) - width / 2.0f,
-                           static_cast<float>(y + m_originY) - height / 2.0f, width, height};
+    const PixelRect source{section.x, section.y, section.width, section.height};
+    const PixelRectF target{static_cast<float>(x + m_originX) - width / 2.0f,
+                            static_cast<float>(y + m_originY) - height / 2.0f, width, height};
     m_list.Blit(Clip(), *image, source, target, argb);
 }
 
@@ -325,12 +276,12 @@ void CFrameRenderDevice::DrawText(int font, int x, int y, const std::string& tex
         const int width = glyphs->MeasureWidth(text);
         left -= align == Align::Centre ? width / 2 : width;
     }
-    const SDL_Rect clip = Clip();
+    const PixelRect clip = Clip();
     const CFrameImage& atlas = *glyphs->GetImage();
     glyphs->Layout(text, left + m_originX, y + m_originY,
                    [&](const CGlyphFont::Glyph& glyph, int glyphX, int glyphY)
                    {
-                       const SDL_FRect target{
+                       const PixelRectF target{
                            static_cast<float>(glyphX), static_cast<float>(glyphY),
                            static_cast<float>(glyph.atlas.w), static_cast<float>(glyph.atlas.h)};
                        m_list.Blit(clip, atlas, glyph.atlas, target, argb);

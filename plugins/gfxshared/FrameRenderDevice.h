@@ -7,16 +7,17 @@
 // window changed, and paces the loop. A still screen therefore costs almost
 // nothing, whatever the backend.
 //
-// The backend (the plain software renderer or the accelerated SDL_Renderer)
-// provides the protected operations below. Main thread only.
+// The backend (the plain software renderer, the accelerated one of each
+// system) provides the protected operations below; the window's side of it
+// (full screen, refresh rate, changes) is the system's IFrameWindow. Main
+// thread only.
 
 #include "plugins/gfxshared/DrawList.h"
 #include "plugins/gfxshared/FramePacer.h"
+#include "plugins/gfxshared/FrameWindow.h"
 #include "plugins/gfxshared/RendererAssets.h"
 
 #include "framework/devices/RenderDevice.h"
-
-#include <SDL.h>
 
 #include <atomic>
 #include <memory>
@@ -81,7 +82,7 @@ public:
 
 protected:
     // Starts on the window; false, logged, when the backend cannot.
-    virtual bool StartBackend(SDL_Window* window, int frameWidth, int frameHeight) = 0;
+    virtual bool StartBackend(HWND window, int frameWidth, int frameHeight) = 0;
     // Frees everything the backend made (its images are gone by then).
     virtual void StopBackend() = 0;
     // Draws the list into the frame, starting from black.
@@ -94,8 +95,11 @@ protected:
     // Presenting has been seen not to wait for the vertical blank.
     virtual void StopWaitingForVsync() {}
 
+    // What the backend drew the frame into is gone (a lost device): the
+    // next frame is drawn and shown whatever it holds.
+    void OnFrameLost() { OnWindowEvent(true); }
+
     const char* GetName() const { return m_name; }
-    SDL_Window* GetWindow() const { return m_window; }
     int GetFrameWidth() const { return m_frameWidth; }
     int GetFrameHeight() const { return m_frameHeight; }
 
@@ -107,14 +111,11 @@ private:
         Right,
     };
 
-    static int SDLCALL WatchEvents(void* self, SDL_Event* event);
-    // Minimised or hidden: nothing is drawn or shown, and a frame costs a sleep.
-    bool IsHidden() const;
+    void OnWindowEvent(bool lost);
     void BuildAssets();
     void DestroyAssets();
     bool SetFullscreen(bool on);
-    int RefreshRate() const;
-    SDL_Rect Clip() const;
+    PixelRect Clip() const;
     const CFrameImage* ImageOf(const SectionInfo& section) const;
     void DrawText(int font, int x, int y, const std::string& text, std::uint32_t argb, Align align);
     void ResetFrameState();
@@ -124,8 +125,7 @@ private:
 
     const char* m_name;
     IEnvironment* m_environment = nullptr;
-    SDL_Window* m_window = nullptr;
-    Uint32 m_windowId = 0;
+    std::unique_ptr<IFrameWindow> m_window;
     bool m_started = false;
     int m_frameWidth = 640;
     int m_frameHeight = 480;
@@ -136,13 +136,12 @@ private:
 
     CDrawList m_list;
     std::uint64_t m_drawnFingerprint = 0;
-    // Set by the event watch, which SDL may call from another thread.
+    // Set by the window's listener, which may run on another thread.
     std::atomic<bool> m_frameValid{false};
     // How many of the next Present calls show the frame, whatever it holds.
     std::atomic<int> m_showsPending{0};
 
     bool m_fullscreen = false;
-    SDL_Rect m_windowedPlace{};
 
     CFramePacer m_pacer;
     CRendererAssets m_assets;

@@ -183,12 +183,12 @@ void PutAtlasPixel(std::uint8_t* pixel, int ink, int ring)
 // Rows of glyphs, left to right, with a pixel between them so that no
 // sampling at an edge picks up a neighbour.
 int PackGlyphs(const std::vector<GlyphBitmap>& bitmaps, int atlasWidth,
-               std::vector<SDL_Rect>& places)
+               std::vector<PixelRect>& places)
 {
     int x = 1;
     int y = 1;
     int rowHeight = 0;
-    places.assign(bitmaps.size(), SDL_Rect{0, 0, 0, 0});
+    places.assign(bitmaps.size(), PixelRect{0, 0, 0, 0});
     for (std::size_t i = 0; i < bitmaps.size(); ++i)
     {
         const GlyphBitmap& bitmap = bitmaps[i];
@@ -200,7 +200,7 @@ int PackGlyphs(const std::vector<GlyphBitmap>& bitmaps, int atlasWidth,
             y += rowHeight + 1;
             rowHeight = 0;
         }
-        places[i] = SDL_Rect{x, y, bitmap.width, bitmap.height};
+        places[i] = PixelRect{x, y, bitmap.width, bitmap.height};
         x += bitmap.width + 1;
         rowHeight = std::max(rowHeight, bitmap.height);
     }
@@ -276,7 +276,7 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSi
     }
 
     const int atlasWidth = AtlasWidthFor(bitmaps);
-    std::vector<SDL_Rect> places;
+    std::vector<PixelRect> places;
     const int atlasHeight = PackGlyphs(bitmaps, atlasWidth, places);
     font->m_atlas.reset(new ImageData);
     if (!font->m_atlas->CreateData(atlasWidth, atlasHeight, IF_A8R8G8B8))
@@ -287,7 +287,7 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Load(const ByteBuffer& file, int pixelSi
     for (int code = 0; code < 256; ++code)
     {
         const GlyphBitmap& bitmap = bitmaps[code];
-        const SDL_Rect& place = places[code];
+        const PixelRect& place = places[code];
         font->m_glyphs[code].atlas = place;
         for (int y = 0; y < place.h; ++y)
         {

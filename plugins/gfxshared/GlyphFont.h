@@ -13,7 +13,7 @@
 
 #include "plugins/gfxshared/FrameImage.h"
 
-#include <SDL.h>
+#include "plugins/gfxshared/PixelRect.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,10 +34,10 @@ public:
 
     struct Glyph
     {
-        SDL_Rect atlas{}; // its pixels in the atlas; empty for a blank glyph
-        int left = 0;     // from the pen to the bitmap's left edge (its outline's)
-        int top = 0;      // from the bitmap's top edge (its outline's) down to the baseline
-        int advance = 0;  // how far the pen moves on
+        PixelRect atlas{}; // its pixels in the atlas; empty for a blank glyph
+        int left = 0;      // from the pen to the bitmap's left edge (its outline's)
+        int top = 0;       // from the bitmap's top edge (its outline's) down to the baseline
+        int advance = 0;   // how far the pen moves on
     };
 
     // The font in `file` (anything FreeType opens: TTF, OTF, PCF, ...) at

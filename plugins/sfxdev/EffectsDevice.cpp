@@ -1,6 +1,6 @@
 #include "plugins/sfxdev/EffectsDevice.h"
 
-#include "plugins/sfxdev/WaveFile.h"
+#include "plugins/common/audio/WaveFile.h"
 
 #include "foundation/Log.h"
 #include "framework/ServiceNames.h"

@@ -1,10 +1,9 @@
 #pragma once
-// Music from an Ogg Vorbis file, streamed: libvorbisfile reads the file
-// through the platform's file calls (paths may hold '\') and decodes it on the
-// audio thread, a little ahead of what the device asks for, so a slow game
-// frame never starves it, and converts it to the mixing format. The end of a
-// looping piece is followed at once by its first sample. Open, Play,
-// SetVolume and Close are for the main thread.
+// Music from an Ogg Vorbis file (COggVorbisStream), played on the audio
+// thread: it decodes a little ahead of what the device asks for, so a slow
+// game frame never starves it. The end of a looping piece is followed at once
+// by its first sample. Open, Play, SetVolume and Close are for the main
+// thread.
 
 #include "plugins/common/audio/AudioSource.h"
 
@@ -12,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+class COggVorbisStream;
 
 class COggMusic : public IAudioSource
 {
@@ -31,15 +32,8 @@ public:
     void Render(std::int16_t* samples, int frames) override;
 
 private:
-    struct Track;
-
-    // Decodes one block into the track's converter; false once nothing more
-    // comes.
-    bool DecodeSome(Track& track);
-
-    std::mutex m_mutex; // guards the track and the playing state
-    std::unique_ptr<Track> m_track;
+    std::mutex m_mutex; // guards the stream and the playing state
+    std::unique_ptr<COggVorbisStream> m_stream;
     bool m_playing = false;
-    bool m_loop = false;
     std::atomic<std::int32_t> m_gain{65536}; // 16.16
 };

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -86,9 +85,9 @@ TEST(CpuLevel, FollowsTheVariable)
 // A text that names no level is reported and changes nothing.
 TEST(CpuLevel, AWrongNameIsReported)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const ProgramResult run = RunProgram({self, "--gtest_filter=CpuLevel.FollowsTheVariable"},
-                                         {"KORVEX_ISA=Avx-2", "KORVEX_LOG_STDERR=1"});
+    const ProgramResult run =
+        RunProgram({TestProgramPath(), "--gtest_filter=CpuLevel.FollowsTheVariable"},
+                   {"KORVEX_ISA=Avx-2", "KORVEX_LOG_STDERR=1"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[Warning]KORVEX_ISA names no instruction-set level (sse2, avx2, "
                               "avx512): running at " +

@@ -1,4 +1,5 @@
 #include "foundation/FileStream.h"
+#include "foundation/TextHelpers.h"
 
 #include "platform/Files.h"
 #include "tests/support/TempFolder.h"
@@ -240,10 +241,15 @@ TEST_F(FileStreamTest, OpeningRulesAndAClosedStream)
 TEST_F(FileStreamTest, WideNamesAndBackslashes)
 {
     std::filesystem::create_directories(folder.Path() / "sub");
-    folder.Write("sub/h\xC3\xA9\xE2\x98\xBA.bin", {1, 2, 3});
+    // "h\u00E9\u263A.bin": a name beyond Latin-1, which only a wide name can give.
+    std::ofstream(folder.Path() / std::filesystem::u8path("sub/h\xC3\xA9\xE2\x98\xBA.bin"),
+                  std::ios::binary)
+        << '\x01';
+    folder.Write("sub/plain.bin", {2});
 
-    std::u16string name = u"sub\\h\u00E9\u263A.bin";
-    std::u16string full = NarrowToWide(folder.Path().string()) + u"/" + name;
+    WideString full = NarrowToWide(folder.Path().string() + "/sub\\h\xE9");
+    full += static_cast<WCHAR>(0x263A);
+    full += NarrowToWide(".bin");
     CFileStream stream;
     ASSERT_TRUE(stream.Open(full.c_str(), OPEN_READ));
     EXPECT_EQ(stream.ReadU8(), 1);
@@ -251,9 +257,9 @@ TEST_F(FileStreamTest, WideNamesAndBackslashes)
     CFileStream shared;
     EXPECT_FALSE(shared.Open(full.c_str(), OPEN_READ_SHARED)); // not a wide mode
 
-    CFileStream narrow((folder.Path().string() + "\\sub\\h\xC3\xA9\xE2\x98\xBA.bin").c_str(),
-                       OPEN_READ);
-    EXPECT_TRUE(narrow.IsOpen());
+    CFileStream narrow((folder.Path().string() + "\\sub\\plain.bin").c_str(), OPEN_READ);
+    ASSERT_TRUE(narrow.IsOpen());
+    EXPECT_EQ(narrow.ReadU8(), 2);
 }
 
 TEST_F(FileStreamTest, PositionsPastFourGigabytes)

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Window.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,15 @@ protected:
         LogSettings::Get() = LogSettings{};
     }
 
-    void OpenViewer(const char* title = "TraceDock V2")
+    // The log is told of the new window, as LogCapture does, unless a test
+    // wants to see it find the window on its own.
+    void OpenViewer(const char* title = "TraceDock V2", bool tellTheLog = true)
     {
         m_viewer = CreateWindowExA(0, "KorvexRawViewer", title, 0, 0, 0, 0, 0, nullptr, nullptr,
                                    nullptr, nullptr);
         ASSERT_NE(m_viewer, nullptr);
+        if (tellTheLog)
+            LookForLogViewerAgain();
     }
 
     HWND m_viewer = nullptr;
@@ -120,16 +125,26 @@ TEST_F(LogTest, WithoutAViewerNothingIsSent)
     EXPECT_TRUE(g_received.empty());
 }
 
-TEST_F(LogTest, ViewerIsLookedUpForEveryLine)
+// The viewer (or its absence) is remembered for a second rather than looked
+// for at every line, which under wine cost 0.2 ms a line: a viewer started
+// later is found within that second, and one that ends gives way at once to
+// whichever window has taken its title.
+TEST_F(LogTest, ViewerIsFoundWithinASecondAndAnEndedOneIsReplacedAtOnce)
 {
     EXPECT_FALSE(LogMessage("before"));
-    OpenViewer();
-    EXPECT_TRUE(LogMessage("during"));
+    OpenViewer("TraceDock V2", false);
+    EXPECT_TRUE(WaitUntil([] { return LogMessage("later"); }, std::chrono::seconds(5)));
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_STREQ(g_received[0].bytes.c_str(), "later\n");
+
+    DestroyWindow(m_viewer);
+    OpenViewer("TraceDock V2", false);
+    EXPECT_TRUE(LogMessage("replaced"));
     DestroyWindow(m_viewer);
     m_viewer = nullptr;
     EXPECT_FALSE(LogMessage("after"));
-    ASSERT_EQ(g_received.size(), 1u);
-    EXPECT_STREQ(g_received[0].bytes.c_str(), "during\n");
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_STREQ(g_received[1].bytes.c_str(), "replaced\n");
 }
 
 TEST_F(LogTest, MaskSelectsKindsAndPrefixLeadsEveryLine)

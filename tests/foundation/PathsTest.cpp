@@ -2,6 +2,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,9 @@ TEST(Paths, ProgramFolderLeavesBuildFoldersOut)
 
 TEST(Paths, ProgramPathIsBesideTheExecutable)
 {
-    std::string folder = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
+    char self[4096] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string folder = fs::path(self).parent_path().string() + NativePathSeparator;
     EXPECT_EQ(std::string(GetProgramPath("shot%d.tga", 3)), folder + "shot3.tga");
     EXPECT_EQ(std::string(GetProgramPath("Ambrel.assetproject")), folder + "Ambrel.assetproject");
     // Long names are not cut.
@@ -64,26 +67,32 @@ TEST(Paths, JoinPathAndDirectoryOf)
     };
     for (const JoinCase& c : joins)
         EXPECT_EQ(JoinPath(c.a, c.b, c.sep), c.expected) << c.a << " + " << c.b;
-    EXPECT_EQ(JoinPath("a", "b"), "a/b");
+    // Without a separator named, the system's own.
+    EXPECT_EQ(JoinPath("a", "b"), std::string("a") + NativePathSeparator + "b");
 
     EXPECT_EQ(DirectoryOf("a\\b\\c.xml", '\\'), "a\\b");
     EXPECT_EQ(DirectoryOf("c.xml", '\\'), "c.xml");
-    EXPECT_EQ(DirectoryOf("/x/y/c.xml"), "/x/y");
-    EXPECT_EQ(DirectoryOf("/c.xml"), "");
+    EXPECT_EQ(DirectoryOf("/x/y/c.xml", '/'), "/x/y");
+    EXPECT_EQ(DirectoryOf("/c.xml", '/'), "");
+    const std::string native = std::string("x") + NativePathSeparator + "c.xml";
+    EXPECT_EQ(DirectoryOf(native), "x");
 }
 
 TEST(Paths, AppDataIsTheUsersDataFolder)
 {
-    // The test program points XDG_DATA_HOME at a private folder.
-    const std::string data = std::getenv("XDG_DATA_HOME");
+    // The test program has an AppData folder of its own (TestProcess.h).
+    const std::string data = TestAppDataFolder();
     EXPECT_EQ(GetShellFolder("AppData"), data);
-    EXPECT_EQ(GetShellFolder("Personal"), "");
+    EXPECT_EQ(GetShellFolder("No Such Folder"), "");
 
+    // The paths are the system's own, whatever separator the name was given with.
+    const char sep = NativePathSeparator;
     SetSaveFolderName("");
-    EXPECT_EQ(GetAppDataPath("settings.dat"), data + "/settings.dat");
+    EXPECT_EQ(GetAppDataPath("settings.dat"), data + sep + "settings.dat");
     SetSaveFolderName("Ozmi Games/Ambrel");
-    EXPECT_EQ(GetAppDataPath("settings.dat"), data + "/Ozmi Games/Ambrel/settings.dat");
-    EXPECT_EQ(GetAppDataPath(""), data + "/Ozmi Games/Ambrel/");
+    EXPECT_EQ(GetAppDataPath("settings.dat"),
+              data + sep + "Ozmi Games" + sep + "Ambrel" + sep + "settings.dat");
+    EXPECT_EQ(GetAppDataPath(""), data + sep + "Ozmi Games" + sep + "Ambrel" + sep);
     SetSaveFolderName("");
 }
 

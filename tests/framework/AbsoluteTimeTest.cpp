@@ -1,36 +1,33 @@
-// The application's clock: seconds from its first use, and no processor
-// pinning that threads started later would inherit.
+// The application's clock: seconds from its first read, whatever the system's
+// counter counted before (on Windows it runs from the machine's start, and
+// float seconds of a long uptime would have lost the milliseconds).
 
 #include "framework/VexelApp2d.h"
 
-#include <gtest/gtest.h>
+#include "platform/Clock.h"
 
-#include <sched.h>
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace
 {
-cpu_set_t ThreadMask()
+TEST(AbsoluteTime, CountsFromTheFirstRead)
 {
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    sched_getaffinity(0, sizeof mask, &mask);
-    return mask;
-}
+    LARGE_INTEGER before{};
+    QueryPerformanceCounter(&before);
+    // ctest runs each test in a process of its own, so this is the first
+    // read: about 0, where the system's counter may stand at hours.
+    const float first = CVexelApp2d::GetAbsoluteTime();
+    EXPECT_LT(first, 1.0f);
 
-// Taken before main, so before any test reads the clock.
-const cpu_set_t g_maskAtStart = ThreadMask();
-
-TEST(AbsoluteTime, ThreadStartedAfterTheFirstReadRunsOnEveryProcessor)
-{
-    float first = CVexelApp2d::GetAbsoluteTime();
-    cpu_set_t later;
-    std::thread([&] { later = ThreadMask(); }).join();
-
-    EXPECT_TRUE(CPU_EQUAL(&later, &g_maskAtStart))
-        << CPU_COUNT(&later) << " of " << CPU_COUNT(&g_maskAtStart) << " processors";
-    cpu_set_t mainThread = ThreadMask();
-    EXPECT_TRUE(CPU_EQUAL(&mainThread, &g_maskAtStart));
-    EXPECT_GE(CVexelApp2d::GetAbsoluteTime(), first);
+    // A millisecond is still a millisecond, which from a large start it is not.
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now{};
+    do
+        QueryPerformanceCounter(&now);
+    while (now.QuadPart - before.QuadPart < frequency.QuadPart / 500);
+    const float later = CVexelApp2d::GetAbsoluteTime();
+    EXPECT_GE(later - first, 0.0015f);
+    EXPECT_LT(later - first, 0.5f);
 }
 } // namespace

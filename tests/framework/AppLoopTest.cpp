@@ -14,6 +14,7 @@
 #include "framework/devices/SoundDevice.h"
 #include "imaging/ImageLoader.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestProcess.h"
 
 #include "platform/Input.h"
 
@@ -254,8 +255,11 @@ TEST(AppDevices, SilenceStandsInForALibraryThatIsNotThereNotForOneWithoutDevice)
     };
     const Case cases[] = {
         {Plugin("nosuch.dll"), true},
-        {Plugin("notlibrary.so"), true},
-        {Plugin("noexport.so"), false},
+        {Plugin("notlibrary.dll"), true},
+        {Plugin("noexport.dll"), false},
+        // A bare name is looked for beside the program only, never among the
+        // system's libraries (Windows has a version.dll of its own).
+        {"version.dll", true},
     };
     for (const Case& c : cases)
     {
@@ -338,9 +342,9 @@ public:
     explicit FailingCalls(const char* calls)
     {
         if (*calls != '\0')
-            setenv("KORVEX_TEST_FAIL", calls, 1);
+            SetTestVariable("KORVEX_TEST_FAIL", calls);
     }
-    ~FailingCalls() { unsetenv("KORVEX_TEST_FAIL"); }
+    ~FailingCalls() { SetTestVariable("KORVEX_TEST_FAIL", nullptr); }
     FailingCalls(const FailingCalls&) = delete;
     FailingCalls& operator=(const FailingCalls&) = delete;
 };
@@ -449,18 +453,18 @@ const SwitchCase kSwitchCases[] = {
     {"RendererNone",       "Renderer", nullptr,         "",                     Left::Nothing, 1, false},
     {"RendererLoaded",     "Renderer", "gfxd3d.dll",    "",                     Left::Plugin,  1, false},
     {"RendererMissing",    "Renderer", "nosuch.dll",    "",                     Left::Nothing, 1, false},
-    {"RendererNoExport",   "Renderer", "noexport.so",   "",                     Left::Nothing, 1, false},
+    {"RendererNoExport",   "Renderer", "noexport.dll",   "",                     Left::Nothing, 1, false},
     {"RendererFailsStart", "Renderer", "gfxd3d.dll",    "gfxd3d.CreateDevice",  Left::Nothing, 1, true},
     {"SoundNone",          "Sound",    nullptr,         "",                     Left::Silent,  1, false},
     {"SoundLoaded",        "Sound",    "sfxdev.dll",    "",                     Left::Plugin,  1, false},
     {"SoundMissing",       "Sound",    "nosuch.dll",    "",                     Left::Silent,  1, true},
-    {"SoundNotALibrary",   "Sound",    "notlibrary.so", "",                     Left::Silent,  1, true},
+    {"SoundNotALibrary",   "Sound",    "notlibrary.dll", "",                     Left::Silent,  1, true},
     {"SoundNoDevice",      "Sound",    "sfxdev.dll",    "sfxdev.GetInterface",  Left::Nothing, 1, false},
     {"SoundFailsStart",    "Sound",    "sfxdev.dll",    "sfxdev.Init",          Left::Silent,  1, true},
     {"MusicNone",          "Music",    nullptr,         "",                     Left::Silent,  1, false},
     {"MusicLoaded",        "Music",    "tunedev.dll",   "",                     Left::Plugin,  1, false},
     {"MusicMissing",       "Music",    "nosuch.dll",    "",                     Left::Silent,  1, true},
-    {"MusicNotALibrary",   "Music",    "notlibrary.so", "",                     Left::Silent,  1, true},
+    {"MusicNotALibrary",   "Music",    "notlibrary.dll", "",                     Left::Silent,  1, true},
     {"MusicNoDevice",      "Music",    "tunedev.dll",   "tunedev.GetInterface", Left::Nothing, 1, false},
     {"MusicFailsStart",    "Music",    "tunedev.dll",   "tunedev.Init",         Left::Silent,  1, true},
     // The input device is announced only once one has started.

@@ -1,119 +1,21 @@
 // Runs the framework's test program (tests/fixtures/app) headless in a
 // temporary program folder holding the test plug-ins chosen by each case,
-// and reads the journal the program and the plug-ins write.
+// and reads the journal the program and the plug-ins write (AppProgram.h).
 
-#include "tests/support/TempFolder.h"
+#include "tests/framework/AppProgram.h"
 
 #include "framework/Version.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace
-{
-const char* const kAllPlugins[] = {"gfxd3d.so",  "gfxplain.so", "sfxdev.so",
-                                   "tunedev.so", "tuneplay.so", "ctrldev.so"};
-
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::size_t PositionOf(const std::vector<std::string>& lines, const std::string& line)
-{
-    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
-}
-
-std::size_t PositionOfPrefix(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
-                                                 [&](const std::string& line)
-                                                 { return line.rfind(prefix, 0) == 0; }) -
-                                    lines.begin());
-}
-
-// A program folder of its own: the test program, a real copy of the engine
-// library (the plug-in loader looks beside it too) and the plug-ins named.
-class ProgramFolder
-{
-public:
-    // plugins maps the file name in the folder to the fixture file copied there.
-    explicit ProgramFolder(const std::map<std::string, std::string>& plugins)
-    {
-        fs::path source = KORVEX_PLUGIN_PROGRAM_DIR;
-        for (const char* file : {"testapp", KORVEX_ENGINE_FILE})
-            fs::copy_file(source / file, m_folder.Path() / file);
-        for (const auto& [target, fixture] : plugins)
-            fs::copy_file(source / fixture, m_folder.Path() / target);
-    }
-
-    void Write(const std::string& file, const std::string& text) const
-    {
-        m_folder.Write(file, text);
-    }
-
-    // Runs the program with the variables (NAME=value ...); returns its exit status.
-    int Run(const std::string& variables = "KORVEX_TEST_CLOSE_FRAME=5")
-    {
-        std::string command = "cd '" + m_folder.Path().string() +
-                              "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                              "KORVEX_TEST_JOURNAL=journal.txt " + variables +
-                              " ./testapp 2> stderr.txt";
-        return std::system(command.c_str());
-    }
-
-    std::vector<std::string> Journal() const { return ReadLines(m_folder.File("journal.txt")); }
-    std::string Stderr() const { return ReadFileText(m_folder.File("stderr.txt")); }
-    const fs::path& Path() const { return m_folder.Path(); }
-
-private:
-    TempFolder m_folder;
-};
-
-std::map<std::string, std::string> AllPlugins()
-{
-    std::map<std::string, std::string> plugins;
-    for (const char* file : kAllPlugins)
-        plugins[file] = file;
-    return plugins;
-}
-
-// Every plug-in, with the files of replace taken from other fixtures (an empty
-// fixture leaves the file out).
-std::map<std::string, std::string> AllPluginsBut(const std::map<std::string, std::string>& replace)
-{
-    std::map<std::string, std::string> plugins = AllPlugins();
-    for (const auto& [file, fixture] : replace)
-    {
-        if (fixture.empty())
-            plugins.erase(file);
-        else
-            plugins[file] = fixture;
-    }
-    return plugins;
-}
-} // namespace
 
 // The input plug-in's object has another base in front of IInputDevice, so the
 // F3 presses arrive only because the program calls the device through the
@@ -161,27 +63,6 @@ TEST(AppRun, CloseRunsTheShutdownSequenceInOrderAndF3WritesNumberedShots)
     // The shutdown sequence runs once although the request stays set.
     for (const char* once : {"state Exit", "event App.Info.ShuttingDown", "app OnDestroy"})
         EXPECT_EQ(std::count(journal.begin(), journal.end(), once), 1) << once;
-}
-
-TEST(AppRun, StartUpLineNamesTheEngineVersionOfTheProject)
-{
-    EXPECT_STREQ(GetKorvexVersion(), KORVEX_PROJECT_VERSION);
-    ProgramFolder program(AllPlugins());
-    ASSERT_EQ(program.Run(), 0);
-    EXPECT_TRUE(Has(program.Journal(), std::string("history VexelApp Korvex ") +
-                                           KORVEX_PROJECT_VERSION + " InitInstance done"));
-}
-
-TEST(AppRun, WindowThatCannotOpenIsExplainedOnStderr)
-{
-    ProgramFolder program(AllPlugins());
-    ASSERT_EQ(program.Run("SDL_VIDEODRIVER=nosuchdriver"), 0);
-    std::vector<std::string> journal = program.Journal();
-    EXPECT_TRUE(Has(journal, "log CreateWindow failed"));
-    EXPECT_FALSE(Has(journal, "gfxd3d GetInterface"));
-    std::string error = program.Stderr();
-    EXPECT_EQ(error.rfind("The game window could not be opened. ", 0), 0u) << error;
-    EXPECT_NE(error.find("nosuchdriver"), std::string::npos) << error;
 }
 
 struct RendererCase
@@ -237,17 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AppRendererFallback,
     testing::Values(
         // name, files replaced; then the variables, whether it started, gfxd3d's line
-        RendererCase{"Missing",           {{"gfxd3d.so", ""}},
+        RendererCase{"Missing",           {{"gfxd3d", ""}},
                      "",                                     true,  ""},
-        RendererCase{"NoGetInterface",    {{"gfxd3d.so", "noexport.so"}},
+        RendererCase{"NoGetInterface",    {{"gfxd3d", "noexport"}},
                      "",                                     true,  ""},
-        RendererCase{"NotALibrary",       {{"gfxd3d.so", "notlibrary.so"}},
+        RendererCase{"NotALibrary",       {{"gfxd3d", "notlibrary"}},
                      "",                                     true,  ""},
         RendererCase{"GetInterfaceNull",  {},
                      "KORVEX_TEST_FAIL=gfxd3d.GetInterface", true,  "gfxd3d GetInterface"},
         RendererCase{"CreateDeviceFails", {},
                      "KORVEX_TEST_FAIL=gfxd3d.CreateDevice", true,  "gfxd3d Release"},
-        RendererCase{"NoneAtAll",         {{"gfxd3d.so", ""}, {"gfxplain.so", "notlibrary.so"}},
+        RendererCase{"NoneAtAll",         {{"gfxd3d", ""}, {"gfxplain", "notlibrary"}},
                      "",                                     false, ""}),
     [](const testing::TestParamInfo<RendererCase>& item) { return std::string(item.param.name); });
 // clang-format on
@@ -428,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "KORVEX_TEST_FAIL=tuneplay.GetInterface",
                      "Music", {"SwitchMusic tuneplay.dll", "SwitchMusic tunedev.dll"}, 2,
                      "sound plug-in, music plug-in", {"tunedev Init"}, {}},
-        FallbackCase{"MissingMusicLibrary", {{"tunedev.so", ""}}, "", "",
+        FallbackCase{"MissingMusicLibrary", {{"tunedev", ""}}, "", "",
                      "Music", {"SwitchMusic tunedev.dll", "SwitchMusic "}, 1,
                      "sound plug-in, music silent", {}, {"tuneplay GetInterface"}},
         FallbackCase{"MusicInitFails", {}, "", "KORVEX_TEST_FAIL=tunedev.Init",
@@ -437,52 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"SoundLibraryWithoutDevice", {}, "", "KORVEX_TEST_FAIL=sfxdev.GetInterface",
                      "Sound", {"SwitchSound sfxdev.dll"}, 1,
                      "sound silent, music plug-in", {}, {"sfxdev Init 16"}},
-        FallbackCase{"NotASoundLibrary", {{"sfxdev.so", "notlibrary.so"}}, "", "",
+        FallbackCase{"NotASoundLibrary", {{"sfxdev", "notlibrary"}}, "", "",
                      "Sound", {"SwitchSound sfxdev.dll", "SwitchSound "}, 1,
                      "sound silent, music plug-in", {}, {}}),
     [](const testing::TestParamInfo<FallbackCase>& item) { return std::string(item.param.name); });
-// clang-format on
-
-struct SignalCase
-{
-    const char* name;
-    const char* variables;
-    int killedBy; // 0: the program ends normally
-};
-
-class AppSignals : public testing::TestWithParam<SignalCase>
-{
-};
-
-TEST_P(AppSignals, FirstSignalClosesTheWindowTheSecondEndsTheProcess)
-{
-    const SignalCase& test = GetParam();
-    ProgramFolder program(AllPlugins());
-    int status = program.Run(
-        std::string("KORVEX_TEST_CLOSE_FRAME=100 KORVEX_TEST_SIGNAL_FRAME=3 ") + test.variables);
-    std::vector<std::string> journal = program.Journal();
-    // Through the close button's path: the states, the plug-ins, the window.
-    for (const char* line : {"state Exit", "gfxd3d Release", "ctrldev Release", "app OnDestroy"})
-        EXPECT_TRUE(Has(journal, line)) << "missing: " << line;
-    if (test.killedBy == 0)
-    {
-        EXPECT_EQ(status, 0);
-        EXPECT_TRUE(Has(journal, "app Run 0 accelerated"));
-        return;
-    }
-    // The shell reports a child that died of a signal as 128 + the signal.
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + test.killedBy) << status;
-    EXPECT_FALSE(Has(journal, "app Run 0 accelerated"));
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AppSignals,
-    testing::Values(
-        SignalCase{"Interrupt",   "KORVEX_TEST_SIGNAL=INT",  0},
-        SignalCase{"Terminate",   "KORVEX_TEST_SIGNAL=TERM", 0},
-        SignalCase{"HangUp",      "KORVEX_TEST_SIGNAL=HUP",  0},
-        SignalCase{"SecondWhileShuttingDown",
-                   "KORVEX_TEST_SIGNAL=TERM KORVEX_TEST_SIGNAL_IN_DESTROY=INT", SIGINT}),
-    [](const testing::TestParamInfo<SignalCase>& item) { return std::string(item.param.name); });
 // clang-format on

@@ -224,8 +224,9 @@ TEST_F(ConsoleTest, WithoutRendererChangesInvalidateTheWindow)
         return RegisterClassA(&cls) != 0;
     }();
     ASSERT_TRUE(registered);
-    HWND window = CreateWindowExA(0, className, "console", 0, 0, 0, 640, 480, nullptr, nullptr,
-                                  nullptr, nullptr);
+    // Shown: a hidden window keeps no invalid region.
+    HWND window = CreateWindowExA(0, className, "console", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                                  nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     m_console.SetWindow(window);
     RECT update{};

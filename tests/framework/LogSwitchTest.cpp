@@ -3,12 +3,15 @@
 // foundation/Log.h. Runs the exit tool (tests/fixtures/app/ExitLogTool.cpp),
 // which logs while it runs and while it exits.
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,16 +36,24 @@ TEST(LogSwitch, VariableOrSwitchCopiesEveryLineToStderr)
         std::string project = folder.Write("tool.assetproject", R"(<AssetProject>
   <AssetGroup Type="Image"><Image Name="Sheet" File="sheet.tga"/></AssetGroup>
 </AssetProject>)");
-        std::string command = std::string("env -u KORVEX_LOG_STDERR ") + c.variables + " " +
-                              KORVEX_EXIT_LOG_TOOL + " '" + folder.File("journal.txt") + "' '" +
-                              project + "' " + c.arguments + " 2> '" + folder.File("stderr.txt") +
-                              "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::vector<std::string> arguments = {KORVEX_EXIT_LOG_TOOL, folder.File("journal.txt"),
+                                              project};
+        std::istringstream words(c.arguments);
+        for (std::string word; words >> word;)
+            arguments.push_back(word);
+        std::vector<std::string> environment = {"KORVEX_LOG_STDERR"};
+        if (*c.variables != '\0')
+            environment.push_back(c.variables);
+        const ProgramResult run = RunProgram(arguments, environment);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
 
         const std::string lines = "built\n[Error]Asset Sheet is still allocated!\n";
         // The viewer gets its lines either way.
         EXPECT_EQ(ReadFileText(folder.File("journal.txt")), lines);
-        EXPECT_EQ(ReadFileText(folder.File("stderr.txt")), c.copied ? lines : "");
+        // Windows' text streams end lines with CR LF.
+        std::string output = run.output;
+        output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+        EXPECT_EQ(output, c.copied ? lines : "");
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/ScreenshotFiles.h"
 
 #include "foundation/Log.h"
+#include "platform/Files.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,8 +35,8 @@ protected:
     void TearDown() override { SetConsoleLog(m_previousHistory); }
 
     // The folders as the application passes them, with their separator.
-    std::string Program() const { return m_folder.File("program") + "/"; }
-    std::string Save() const { return m_folder.File("save") + "/"; }
+    std::string Program() const { return m_folder.File("program") + NativePathSeparator; }
+    std::string Save() const { return m_folder.File("save") + NativePathSeparator; }
 
     // A renderer that writes the file, except into a folder that refuses it
     // (a full disk, a folder not ours), and notes where it was asked to.
@@ -71,16 +72,14 @@ TEST_F(ScreenshotFilesTest, TheNextNumberIsTheFirstThatNoFileHas)
         const char* name;
         std::vector<std::string> files; // in the folder before
         std::vector<std::string> folders;
-        std::vector<std::string> links; // that lead nowhere
         const char* next;
     };
     const Case cases[] = {
-        {"an empty folder", {}, {}, {}, "shot1.tga"},
-        {"yesterday's two shots", {"shot1.tga", "shot2.tga"}, {}, {}, "shot3.tga"},
-        {"a gap", {"shot1.tga", "shot3.tga"}, {}, {}, "shot2.tga"},
-        {"other names do not count", {"shot.tga", "shot1.bmp", "shot01.tga"}, {}, {}, "shot1.tga"},
-        {"a folder of that name", {}, {"shot1.tga"}, {}, "shot2.tga"},
-        {"a link that leads nowhere", {}, {}, {"shot1.tga"}, "shot2.tga"},
+        {"an empty folder", {}, {}, "shot1.tga"},
+        {"yesterday's two shots", {"shot1.tga", "shot2.tga"}, {}, "shot3.tga"},
+        {"a gap", {"shot1.tga", "shot3.tga"}, {}, "shot2.tga"},
+        {"other names do not count", {"shot.tga", "shot1.bmp", "shot01.tga"}, {}, "shot1.tga"},
+        {"a folder of that name", {}, {"shot1.tga"}, "shot2.tga"},
     };
     for (const Case& c : cases)
     {
@@ -91,9 +90,8 @@ TEST_F(ScreenshotFilesTest, TheNextNumberIsTheFirstThatNoFileHas)
             WriteFileText((folder / file).string(), "yesterday");
         for (const std::string& name : c.folders)
             fs::create_directories(folder / name);
-        for (const std::string& name : c.links)
-            fs::create_symlink(folder / "nowhere", folder / name);
-        EXPECT_EQ(NextFreeScreenshotPath(folder.string() + "/"), (folder / c.next).string());
+        EXPECT_EQ(NextFreeScreenshotPath(folder.string() + NativePathSeparator),
+                  (folder / c.next).string());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/devices/RenderDevice.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     {
         m_app.GetStateStack().PopAll();
         m_app.SwitchRenderer(nullptr);
-        unsetenv("KORVEX_TEST_FAIL");
+        SetTestVariable("KORVEX_TEST_FAIL", nullptr);
     }
 
     // The renderer's counts so far, read back from its screenshot.
@@ -132,7 +133,7 @@ TEST_F(StillScreen, IsDrawnEveryFrameWhileAnythingOnItMayMove)
     };
     for (const Case& c : cases)
     {
-        setenv("KORVEX_TEST_FAIL", c.failing, 1);
+        SetTestVariable("KORVEX_TEST_FAIL", c.failing);
         m_app.ChangeState(new CState(c.stateStill));
         EXPECT_EQ(DrawnIn(4), 4) << c.what;
     }

@@ -17,13 +17,32 @@ const char RanOut[] =
     "[Error]SubclassManager: Ran out of current handlers! This should never happen!";
 const char SizeCorrupted[] = "[Error]CSubclassManager: Handler list size corrupted!";
 
-// DefWindowProcA answers WM_NCCREATE with TRUE, which no handler here returns
-// on its own, so a result of TRUE shows the message fell off the chain's end.
+// DefWindowProcA answers WM_NCCREATE for a window with TRUE, which no handler
+// here returns on its own, so a result of TRUE shows the message fell off
+// the chain's end. (Without a window it answers 0, as Win32 does.)
 constexpr UINT Probe = WM_NCCREATE;
 
 class SubclassManagerTest : public testing::Test
 {
 protected:
+    SubclassManagerTest()
+    {
+        static const bool registered = []
+        {
+            WNDCLASSA cls{};
+            cls.lpfnWndProc = &DefWindowProcA;
+            cls.lpszClassName = "KorvexSubclassTest";
+            return RegisterClassA(&cls) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        m_window = CreateWindowExA(0, "KorvexSubclassTest", "probe", 0, 0, 0, 0, 0, nullptr,
+                                   nullptr, nullptr, nullptr);
+        EXPECT_NE(m_window, nullptr);
+        m_create.lpszName = "probe";
+        m_create.lpszClass = "KorvexSubclassTest";
+    }
+    ~SubclassManagerTest() override { DestroyWindow(m_window); }
+
     // A handler that notes its name, runs an optional action, then passes
     // the message on (or answers with its own result).
     struct Handler
@@ -64,8 +83,15 @@ protected:
         return handler;
     }
 
-    LRESULT Send(UINT message = Probe) { return m_manager.Dispatch(nullptr, message, 0, 0); }
+    // The probe carries what WM_NCCREATE carries, for DefWindowProcA to read.
+    LRESULT Send(UINT message = Probe)
+    {
+        return m_manager.Dispatch(m_window, message, 0, Create());
+    }
+    LPARAM Create() { return reinterpret_cast<LPARAM>(&m_create); }
 
+    HWND m_window = nullptr;
+    CREATESTRUCTA m_create{};
     CSubclassManager m_manager;
     std::list<Handler> m_handlers;
     std::vector<std::string> m_calls;
@@ -179,7 +205,7 @@ TEST_F(SubclassManagerTest, NestedDispatchAndRepeatedCallNextKeepTheChainPositio
         // A handler that sends the window another message meanwhile...
         EXPECT_EQ(Send(WM_NULL), 0);
         // ...and asks the rest of the chain twice.
-        EXPECT_EQ(m_manager.CallNext(nullptr, Probe, 0, 0), TRUE);
+        EXPECT_EQ(m_manager.CallNext(m_window, Probe, 0, Create()), TRUE);
     };
 
     EXPECT_EQ(Send(), TRUE);

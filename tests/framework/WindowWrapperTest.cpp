@@ -167,7 +167,8 @@ TEST_F(WindowWrapperTest, SlotIsPublishedAsADecimalAddress)
 
     // The map lives in this process at a full 64-bit address, found by name.
     char name[64];
-    std::snprintf(name, sizeof name, "Ozmi_CWND_HELPER_%x", GetCurrentProcessId());
+    std::snprintf(name, sizeof name, "Ozmi_CWND_HELPER_%x",
+                  static_cast<unsigned>(GetCurrentProcessId()));
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
     EXPECT_NE(mapping, nullptr);
     if (mapping != nullptr)
@@ -354,7 +355,8 @@ TEST_F(WindowWrapperProcessTest, ForeignMappingContentIsNeverFollowed)
         EXPECT_EXIT(
             {
                 char name[64];
-                std::snprintf(name, sizeof name, "Ozmi_CWND_HELPER_%x", GetCurrentProcessId());
+                std::snprintf(name, sizeof name, "Ozmi_CWND_HELPER_%x",
+                              static_cast<unsigned>(GetCurrentProcessId()));
                 HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
                                                     0, sizeof c.words, name);
                 void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof c.words);

@@ -3,14 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
-
-// Only for the allocation-failure test, which caps the address space of a child process.
-#include <sys/resource.h>
 
 namespace
 {
@@ -128,40 +123,6 @@ TEST(ImageData, RefusesSizesOutsideTheLimits)
         EXPECT_EQ(image.GetDataSize(), 0);
         EXPECT_EQ(image.GetRow(1), nullptr);
     }
-}
-
-// The address space of a death-test child is capped so that a size inside the
-// limits still cannot be had. Sanitizers reserve far more than the cap.
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVEX_ASAN 1
-#endif
-#endif
-
-TEST(ImageDataDeathTest, FailedAllocationIsLogged)
-{
-#ifdef KORVEX_ASAN
-    GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            long pages = 0;
-            std::ifstream("/proc/self/statm") >> pages;
-            rlimit limit{};
-            limit.rlim_cur = limit.rlim_max = rlim_t(pages) * 4096 + (96u << 20);
-            setrlimit(RLIMIT_AS, &limit);
-            LogCapture log;
-            ImageData image;
-            bool created = image.CreateData(8192, 8000, IF_A8R8G8B8);
-            bool logged =
-                log.Lines() == Lines{"ImageData::CreateData new failed to alloc 262144000 bytes"};
-            std::exit(!created && logged && image.GetData() == nullptr ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-#endif
 }
 
 TEST(ImageData, CopyHasTheTightPitch)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -301,8 +302,33 @@ TEST(WindowRemoteTest, AStoppedReceiverDoesNotHangTheSender)
     kill(remote.Pid(), SIGSTOP);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(Send(window, 0, "anyone there?"), 0);
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+
+    // With a limit of its own the sender waits that long instead.
+    COPYDATASTRUCT data{0, 3, const_cast<char*>("hi")};
+    DWORD_PTR answer = 7;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                  SMTO_ABORTIFHUNG, 200, &answer),
+              FALSE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_EQ(answer, 7u);
     kill(remote.Pid(), SIGCONT);
+}
+
+TEST(WindowRemoteTest, SendWithATimeLimitGivesTheAnswer)
+{
+    RemoteProcess remote({"Answering"});
+    ASSERT_TRUE(remote.Ready());
+    HWND window = FindWindowA(nullptr, "Answering");
+    ASSERT_NE(window, nullptr);
+    COPYDATASTRUCT data{0, 3, const_cast<char*>("hi")};
+    DWORD_PTR answer = 0;
+    EXPECT_EQ(SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                  SMTO_BLOCK | SMTO_ABORTIFHUNG, 5000, &answer),
+              TRUE);
+    EXPECT_EQ(answer, 1003u); // what the remote window answers: cbData + 1000
 }
 
 // The serving side, faced with peers that connect to our own window directly.

@@ -262,6 +262,35 @@ TEST_F(SdlWindowTest, PaintComesOnlyWhenNothingElseWaitsAndUntilValidated)
     EXPECT_EQ(Seen().size(), 1u);
 }
 
+// As in Win32: only a shown window keeps an invalid region.
+TEST_F(SdlWindowTest, AHiddenWindowKeepsNoInvalidRegion)
+{
+    HWND window = Create(WS_OVERLAPPEDWINDOW);
+    ASSERT_NE(window, nullptr);
+    RECT update{};
+    ASSERT_TRUE(InvalidateRect(window, nullptr, FALSE));
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE)); // showing invalidates it whole
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)); // hiding drops the region
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE));
+}
+
+// As in Win32: without a window DefWindowProcA answers 0, WM_NCCREATE too.
+TEST_F(SdlWindowTest, DefWindowProcWithoutAWindowAnswersNothing)
+{
+    CREATESTRUCTA create{};
+    const auto lParam = reinterpret_cast<LPARAM>(&create);
+    EXPECT_EQ(DefWindowProcA(nullptr, WM_NCCREATE, 0, lParam), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    HWND window = Create(WS_OVERLAPPEDWINDOW);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(DefWindowProcA(window, WM_NCCREATE, 0, lParam), TRUE);
+}
+
 TEST_F(SdlWindowTest, QuitComesBeforePaint)
 {
     HWND window = CreateShown();

@@ -7,6 +7,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 

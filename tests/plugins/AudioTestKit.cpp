@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 
+#include <SDL.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>

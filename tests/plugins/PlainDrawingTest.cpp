@@ -1,7 +1,7 @@
 // The plain renderer's drawing (plugins/gfxplain/raster) at every
 // instruction-set level this processor has, against a pixel-by-pixel
 // rendering of the same pieces: spans of keyed sprites, scaled copies kept
-// between frames, tints, clipping, and the frame shown on a window surface.
+// between frames, tints, clipping, and the frame shown on a window's pixels.
 
 #include "plugins/gfxplain/raster/Blitter.h"
 #include "plugins/gfxplain/raster/Frame565.h"
@@ -64,15 +64,15 @@ class Reference
 public:
     Reference() : m_pixels(FrameWidth * FrameHeight, 0) {}
 
-    void Fill(const SDL_Rect& area, std::uint32_t argb)
+    void Fill(const PixelRect& area, std::uint32_t argb)
     {
         for (int y = area.y; y < area.y + area.h; ++y)
             for (int x = area.x; x < area.x + area.w; ++x)
                 At(x, y) = BlendOver(At(x, y), argb);
     }
 
-    void Blit(const SDL_Rect& clip, const ImageData& image, const SDL_Rect& source,
-              const SDL_FRect& target, std::uint32_t tint)
+    void Blit(const PixelRect& clip, const ImageData& image, const PixelRect& source,
+              const PixelRectF& target, std::uint32_t tint)
     {
         for (int y = clip.y; y < clip.y + clip.h; ++y)
             for (int x = clip.x; x < clip.x + clip.w; ++x)
@@ -150,9 +150,9 @@ protected:
 
 struct Piece
 {
-    SDL_Rect clip;
-    SDL_Rect source;
-    SDL_FRect target;
+    PixelRect clip;
+    PixelRect source;
+    PixelRectF target;
     std::uint32_t tint;
     const char* what;
 };
@@ -212,25 +212,25 @@ TEST_P(PlainDrawing, ManyRandomPiecesInOneFrame)
     for (int n = 0; n < 400; ++n)
     {
         const int w = 1 + random() % 60, h = 1 + random() % 50;
-        const SDL_Rect source{static_cast<int>(random() % (97 - w + 1)),
-                              static_cast<int>(random() % (61 - h + 1)), w, h};
+        const PixelRect source{static_cast<int>(random() % (97 - w + 1)),
+                               static_cast<int>(random() % (61 - h + 1)), w, h};
         const bool ownSize = random() % 2 == 0;
         const float x = static_cast<float>(static_cast<int>(random() % 220) - 30) +
                         (random() % 3 == 0 ? (random() % 100) / 100.0f : 0.0f);
         const float y = static_cast<float>(static_cast<int>(random() % 170) - 25);
-        const SDL_FRect target{x, y, ownSize ? w : 1.0f + random() % 120,
-                               ownSize ? h : 1.0f + random() % 90};
+        const PixelRectF target{x, y, ownSize ? w : 1.0f + random() % 120,
+                                ownSize ? h : 1.0f + random() % 90};
         const std::uint32_t tints[] = {0xFFFFFFFF, 0xFF808080, 0x80FFFFFF, 0xFF20C040};
         const std::uint32_t tint = tints[random() % 4];
-        const SDL_Rect clip =
-            random() % 4 == 0 ? SDL_Rect{15, 10, 120, 90} : SDL_Rect{0, 0, FrameWidth, FrameHeight};
+        const PixelRect clip = random() % 4 == 0 ? PixelRect{15, 10, 120, 90}
+                                                 : PixelRect{0, 0, FrameWidth, FrameHeight};
         expected.Blit(clip, sheet, source, target, tint);
         drawn.Blitter().Blit(clip, image, source, target, tint);
         if (n % 7 == 0)
         {
-            const SDL_Rect area{static_cast<int>(random() % 100), static_cast<int>(random() % 80),
-                                static_cast<int>(1 + random() % 60),
-                                static_cast<int>(1 + random() % 40)};
+            const PixelRect area{static_cast<int>(random() % 100), static_cast<int>(random() % 80),
+                                 static_cast<int>(1 + random() % 60),
+                                 static_cast<int>(1 + random() % 40)};
             const std::uint32_t colour = static_cast<std::uint32_t>(random());
             expected.Fill(area, colour);
             drawn.Blitter().Fill(area, colour);
@@ -243,8 +243,8 @@ TEST_P(PlainDrawing, AKeptCopyFollowsItsPieceAndTheImageItCameFrom)
 {
     const ImageData first = SpriteSheet(64, 48, 4), second = SpriteSheet(64, 48, 5);
     auto image = std::make_unique<CRasterImage>(first);
-    const SDL_Rect all{0, 0, FrameWidth, FrameHeight}, source{0, 0, 64, 48};
-    const SDL_FRect target{-1, -1, 162, 122};
+    const PixelRect all{0, 0, FrameWidth, FrameHeight}, source{0, 0, 64, 48};
+    const PixelRectF target{-1, -1, 162, 122};
     Drawn drawn(*m_loops);
     const auto frame = [&](const ImageData& pixels, std::uint32_t tint)
     {
@@ -273,15 +273,16 @@ TEST_P(PlainDrawing, PiecesBeyondWhatAnImageKeepsAreDrawnAlike)
     const CRasterImage image(sheet);
     Reference expected;
     Drawn drawn(*m_loops);
-    const SDL_Rect all{0, 0, FrameWidth, FrameHeight};
+    const PixelRect all{0, 0, FrameWidth, FrameHeight};
     int n = 0;
     for (int w = 1; w <= 70 && n < static_cast<int>(CRasterImage::MaxKeptPieces) + 50; ++w)
         for (int x = 0; x + w <= 80 && n < static_cast<int>(CRasterImage::MaxKeptPieces) + 50;
              ++x, ++n)
         {
-            const SDL_Rect source{x, n % 40, w, 1 + n % 37};
-            const SDL_FRect target{static_cast<float>(n % 150) - 5, static_cast<float>(n % 110) - 5,
-                                   static_cast<float>(w), static_cast<float>(source.h)};
+            const PixelRect source{x, n % 40, w, 1 + n % 37};
+            const PixelRectF target{static_cast<float>(n % 150) - 5,
+                                    static_cast<float>(n % 110) - 5, static_cast<float>(w),
+                                    static_cast<float>(source.h)};
             expected.Blit(all, sheet, source, target, 0xFFFFFFFF);
             drawn.Blitter().Blit(all, image, source, target, 0xFFFFFFFF);
         }
@@ -294,12 +295,12 @@ TEST_P(PlainDrawing, TargetsOutOfAllProportionDrawOnlyInsideTheClip)
     const CRasterImage image(sheet);
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const SDL_FRect targets[] = {
+    const PixelRectF targets[] = {
         {-inf, -inf, inf, inf}, {nan, 10, 20, 20},          {10, 10, 1e-30f, 1e-30f},
         {0.4f, 0.4f, 1e-7f, 1}, {-3e9f, -3e9f, 6e9f, 6e9f}, {1e30f, 1e30f, 10, 10},
     };
-    const SDL_Rect clip{40, 30, 20, 20};
-    for (const SDL_FRect& target : targets)
+    const PixelRect clip{40, 30, 20, 20};
+    for (const PixelRectF& target : targets)
     {
         std::vector<std::uint16_t> pixels(FrameWidth * FrameHeight, 0x1234);
         CBlitter blitter(*m_loops);
@@ -336,12 +337,12 @@ TEST_P(PlainDrawing, AListAsEveryPieceInTurnFromBlack)
         }
     const ImageData sheet = SpriteSheet(64, 48, 9);
     const CPlainImage opaque(solid), sprites(sheet);
-    const SDL_Rect all{0, 0, FrameWidth, FrameHeight};
+    const PixelRect all{0, 0, FrameWidth, FrameHeight};
     const struct
     {
         const CPlainImage& image;
         const ImageData& pixels;
-        SDL_FRect cover;
+        PixelRectF cover;
         std::uint32_t tint;
         const char* what;
     } cases[] = {
@@ -370,42 +371,44 @@ TEST_P(PlainDrawing, AListAsEveryPieceInTurnFromBlack)
     }
 }
 
-// The frame on a 32-bit window surface, at 1x, 2x and a size that is no
-// whole multiple, between black bars.
-TEST_P(PlainDrawing, TheFrameShownOnAWindowSurface)
+// The frame on a window's pixels of either format, at 1x, 2x and a size that
+// is no whole multiple, between black bars.
+TEST_P(PlainDrawing, TheFrameShownOnAWindowsPixels)
 {
     std::vector<std::uint16_t> pixels(FrameWidth * FrameHeight);
     std::mt19937 random(8);
     for (std::uint16_t& pixel : pixels)
         pixel = static_cast<std::uint16_t>(random());
     const Frame565 frame{pixels.data(), FrameWidth, FrameHeight, FrameWidth};
-    const FrameRect places[] = {{0, 0, 160, 120}, {10, 20, 320, 240}, {3, 1, 250, 190}};
-    for (const FrameRect& shown : places)
-    {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 340, 262, 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface, nullptr);
-        SDL_FillRect(surface, nullptr, 0xFFFFFFFF);
-        ShowScratch scratch;
-        ShowOnSurface(frame, surface, shown, scratch, *m_loops);
-        for (int y = 0; y < surface->h; ++y)
-            for (int x = 0; x < surface->w; ++x)
-            {
-                std::uint32_t expected = 0;
-                if (x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
-                    y < shown.y + shown.height)
-                    expected =
-                        Expand565(pixels[(y - shown.y) * FrameHeight / shown.height * FrameWidth +
-                                         (x - shown.x) * FrameWidth / shown.width]);
-                std::uint32_t got;
-                std::memcpy(
-                    &got, static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + 4 * x,
-                    4);
-                ASSERT_EQ(got & 0xFFFFFF, expected) << "(" << x << ", " << y << ") shown at "
-                                                    << shown.width << " x " << shown.height;
-            }
-        SDL_FreeSurface(surface);
-    }
+    const FrameArea places[] = {{0, 0, 160, 120}, {10, 20, 320, 240}, {3, 1, 250, 190}};
+    constexpr int Width = 340, Height = 262, Pitch = 4 * Width + 12;
+    for (const ShowTarget::Format format :
+         {ShowTarget::Format::Xrgb8888, ShowTarget::Format::Rgb565})
+        for (const FrameArea& shown : places)
+        {
+            std::vector<std::uint8_t> window(Pitch * Height, 0xFF);
+            ShowScratch scratch;
+            ShowOnPixels(frame, ShowTarget{window.data(), Pitch, Width, Height, format}, shown,
+                         scratch, *m_loops);
+            const bool wide = format == ShowTarget::Format::Xrgb8888;
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                {
+                    std::uint16_t expected = 0;
+                    if (x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
+                        y < shown.y + shown.height)
+                        expected = pixels[(y - shown.y) * FrameHeight / shown.height * FrameWidth +
+                                          (x - shown.x) * FrameWidth / shown.width];
+                    std::uint32_t got = 0;
+                    std::memcpy(&got, window.data() + y * Pitch + (wide ? 4 : 2) * x, wide ? 4 : 2);
+                    ASSERT_EQ(wide ? got & 0xFFFFFF : got, wide ? Expand565(expected) : expected)
+                        << "(" << x << ", " << y << ") shown at " << shown.width << " x "
+                        << shown.height << (wide ? ", 32-bit" : ", 16-bit");
+                }
+            // Past each row's pixels the window's memory is left alone.
+            for (int y = 0; y < Height; ++y)
+                ASSERT_EQ(window[y * Pitch + (wide ? 4 : 2) * Width], 0xFF) << "row " << y;
+        }
 }
 
 std::string LevelName(const ::testing::TestParamInfo<CpuLevel>& level)

@@ -5,54 +5,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-constexpr const char* WindowClass = "KorvexPluginTest";
-
-void RegisterWindowClass()
-{
-    static const bool registered = []
-    {
-        WNDCLASSA cls{};
-        cls.style = CS_HREDRAW | CS_VREDRAW;
-        cls.lpfnWndProc = &DefWindowProcA;
-        cls.lpszClassName = WindowClass;
-        cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        return RegisterClassA(&cls) != 0;
-    }();
-    EXPECT_TRUE(registered);
-}
-} // namespace
-
-ShownWindow::ShownWindow(int width, int height)
-{
-    RegisterWindowClass();
-    m_window =
-        CreateWindowExA(0, WindowClass, "plug-in test", WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 0,
-                        0, width, height, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_NE(m_window, nullptr) << GetPlatformErrorText();
-    Pump();
-}
-
-ShownWindow::~ShownWindow()
-{
-    if (m_window != nullptr)
-        DestroyWindow(m_window);
-    Pump();
-}
-
-void ShownWindow::Pump()
-{
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        if (message.message == WM_PAINT)
-            ValidateRect(message.hwnd, nullptr);
-        else
-            DispatchMessageA(&message);
-    }
-}
-
 PluginServices::PluginServices()
 {
     IEnvironment* environment = GetEnvironment();
@@ -140,6 +92,14 @@ bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance)
             return false;
     }
     return true;
+}
+
+bool LoggedPart(const LogCapture& log, const std::string& part)
+{
+    for (const std::string& line : log.Lines())
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string TestFontPath()

@@ -1,17 +1,18 @@
 #pragma once
 // What the plug-in tests share: a plug-in loaded from the program folder the
-// way the program loads it, a shown window, and the services a plug-in looks for (an asset project
-// in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+// way the program loads it (LoadedPlugin.h), a shown window, and the services a plug-in looks for
+// (an asset project in an "AssetLoader", the "ImageLoader", a "GUI" that records what it is told).
+
+#include "tests/plugins/LoadedPlugin.h"
+#include "tests/plugins/TestWindow.h"
 
 #include "assets/AssetLoader.h"
 #include "framework/Environment.h"
 #include "framework/ServiceNames.h"
 #include "imaging/ImageData.h"
-#include "platform/Library.h"
-#include "platform/SdlWindow.h"
 #include "platform/Window.h"
+#include "tests/support/LogCapture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,51 +20,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-template <class Interface> class LoadedPlugin
-{
-public:
-    explicit LoadedPlugin(const char* fileName) : m_library(LoadLibraryA(fileName))
-    {
-        using GetInterfaceFunction = Interface* (*)();
-        if (m_library != nullptr)
-            if (auto get = reinterpret_cast<GetInterfaceFunction>(
-                    GetProcAddress(m_library, "GetInterface")))
-                m_device = get();
-    }
-    ~LoadedPlugin()
-    {
-        if (m_library != nullptr)
-            FreeLibrary(m_library);
-    }
-    LoadedPlugin(const LoadedPlugin&) = delete;
-    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-    Interface* Get() const { return m_device; }
-    Interface* operator->() const { return m_device; }
-
-private:
-    HMODULE m_library;
-    Interface* m_device = nullptr;
-};
-
-// A visible top-level window (SDL's dummy driver under ctest).
-class ShownWindow
-{
-public:
-    explicit ShownWindow(int width = 640, int height = 480);
-    ~ShownWindow();
-    ShownWindow(const ShownWindow&) = delete;
-    ShownWindow& operator=(const ShownWindow&) = delete;
-
-    HWND Handle() const { return m_window; }
-    SDL_Window* Sdl() const { return GetSdlWindow(m_window); }
-    // Hands every waiting message to the window procedure.
-    void Pump();
-
-private:
-    HWND m_window;
-};
 
 // Registers a loader, the image formats and a recording GUI in the
 // process's environment, and takes them away again.
@@ -112,6 +68,8 @@ std::unique_ptr<ImageData> ReadTga(const std::string& path);
 std::uint32_t RgbAt(const ImageData& image, int x, int y);
 // Each channel within tolerance.
 bool Near(std::uint32_t rgb, std::uint32_t expected, int tolerance);
+// Whether a line caught holds `part`.
+bool LoggedPart(const LogCapture& log, const std::string& part);
 
 // Fonts the tests can count on: the copy of DejaVu Sans in the program folder
 // (anti-aliased), and the game's own bitmap font, Spleen 8x16 (crisp, one bit

@@ -1,6 +1,7 @@
 // What the renderers build from the asset project, what they skip, and how
-// they hand everything back: on Release, and on the accelerated renderer's
-// refusal where there is no GPU (SDL's dummy driver).
+// they hand everything back on Release: every renderer the system can test
+// here (DrawingRenderers); the accelerated renderer's refusal where there is
+// no GPU is in sdl/.
 
 #include "tests/plugins/RendererFixture.h"
 
@@ -10,21 +11,13 @@
 
 namespace
 {
-bool Logged(const LogCapture& log, const std::string& part)
-{
-    for (const std::string& line : log.Lines())
-        if (line.find(part) != std::string::npos)
-            return true;
-    return false;
-}
-
-class RendererAssetsTest : public RendererTest
+class RendererAssetsTest : public RendererTest, public testing::WithParamInterface<const char*>
 {
 protected:
-    LoadedPlugin<IRenderDevice> m_plain{"gfxplain.dll"};
+    LoadedPlugin<IRenderDevice> m_renderer{GetParam()};
 };
 
-TEST_F(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuilt)
+TEST_P(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuilt)
 {
     std::ofstream(m_folder.File("broken.tga"), std::ios::binary) << "no image in here";
     const std::string broken = m_folder.File("broken.tga");
@@ -61,7 +54,7 @@ TEST_F(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuil
         "\" Size=\"12\" Outline=\"one\"/>"
         "</AssetGroup>")));
     LogCapture log;
-    ASSERT_TRUE(m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+    ASSERT_TRUE(m_renderer->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
 
     const struct
     {
@@ -94,64 +87,45 @@ TEST_F(RendererAssetsTest, MissingAndBrokenFilesAreLoggedAndSkippedTheRestIsBuil
         EXPECT_EQ(m_services.Built(c.type, c.name) != nullptr, c.built) << c.name;
         if (c.logged != nullptr)
         {
-            EXPECT_TRUE(Logged(log, c.logged)) << c.logged;
+            EXPECT_TRUE(LoggedPart(log, c.logged)) << c.logged;
         }
     }
     // The anchor travels in the section's own field: low half X, high half Y.
     EXPECT_EQ(Section("Dot").extra, (2 << 16) | 2);
     EXPECT_FLOAT_EQ(Section("Dot").texRight, 0.5f);
-    m_plain->Release();
+    m_renderer->Release();
 }
 
-TEST_F(RendererAssetsTest, ReleaseHandsEverythingBackAndTheNextStartBuildsAndAnnouncesAgain)
+TEST_P(RendererAssetsTest, ReleaseHandsEverythingBackAndTheNextStartBuildsAndAnnouncesAgain)
 {
     ASSERT_TRUE(m_services.LoadProject(SceneProject()));
     for (int start = 1; start <= 2; ++start)
     {
         ASSERT_TRUE(
-            m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+            m_renderer->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
         EXPECT_EQ(m_services.BuiltCount(), 7) << "start " << start;
         ASSERT_EQ(m_services.gui.notices.size(), static_cast<std::size_t>(start));
         EXPECT_EQ(m_services.gui.notices.back().first, NotifyTopic::AssetsLoaded);
         EXPECT_EQ(m_services.gui.notices.back().second, &m_services.Loader());
 
         const SectionInfo stale = Section("Dot");
-        m_plain->Release();
+        m_renderer->Release();
         EXPECT_EQ(m_services.BuiltCount(), 0) << "start " << start;
-        EXPECT_EQ(SDL_GetRenderer(m_window.Sdl()), nullptr);
-        EXPECT_NE(SDL_GetWindowSurface(m_window.Sdl()), nullptr);
 
         // A section kept across the switch names an image that is gone: it
         // must be refused, never read.
         ASSERT_TRUE(
-            m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
-        ASSERT_TRUE(m_plain->BeginFrame());
-        m_plain->DrawSection(10, 10, stale, 0xFFFF00FF, 1);
-        m_plain->EndFrame();
-        m_plain->Present(nullptr, nullptr);
-        m_plain->Release();
+            m_renderer->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
+        ASSERT_TRUE(m_renderer->BeginFrame());
+        m_renderer->DrawSection(10, 10, stale, 0xFFFF00FF, 1);
+        m_renderer->EndFrame();
+        m_renderer->Present(nullptr, nullptr);
+        m_renderer->Release();
         m_services.gui.notices.pop_back();
     }
 }
 
-TEST_F(RendererAssetsTest, TheAcceleratedRendererRefusesWithoutAGpuAndLeavesTheWindowToThePlainOne)
-{
-    ASSERT_TRUE(m_services.LoadProject(SceneProject()));
-    LoadedPlugin<IRenderDevice> accelerated("gfxd3d.dll");
-    ASSERT_NE(accelerated.Get(), nullptr);
-    {
-        LogCapture log;
-        EXPECT_FALSE(
-            accelerated->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
-        EXPECT_TRUE(Logged(log, "gfxd3d: no accelerated renderer here"));
-    }
-    accelerated->Release();
-    EXPECT_EQ(m_services.BuiltCount(), 0);
-    EXPECT_TRUE(m_services.gui.notices.empty());
-    EXPECT_EQ(SDL_GetRenderer(m_window.Sdl()), nullptr);
-
-    ASSERT_TRUE(m_plain->CreateDevice(640, 480, 16, m_window.Handle(), false, GetEnvironment()));
-    EXPECT_EQ(m_services.BuiltCount(), 7);
-    m_plain->Release();
-}
+INSTANTIATE_TEST_SUITE_P(Renderers, RendererAssetsTest, testing::ValuesIn(DrawingRenderers()),
+                         [](const testing::TestParamInfo<const char*>& test)
+                         { return RendererTestName(test.param); });
 } // namespace

@@ -6,6 +6,22 @@ constexpr std::uint32_t Magenta = 0xFFFF00FF;
 constexpr std::uint32_t Red = 0xFFFF0000;
 } // namespace
 
+std::string RendererTestName(const char* fileName)
+{
+    const std::string name = fileName;
+    return name.substr(0, name.find('.'));
+}
+
+void DrawMarkers(IRenderDevice& renderer)
+{
+    ASSERT_TRUE(renderer.BeginFrame());
+    renderer.FillRect(0, 0, 640, 480, 0xFF0000FF);
+    renderer.FillRect(0, 0, 1, 1, 0xFFFF0000);
+    renderer.FillRect(639, 479, 1, 1, 0xFF00FF00);
+    renderer.EndFrame();
+    renderer.Present(nullptr, nullptr);
+}
+
 std::string RendererTest::SceneProject(const std::string& extraGroups)
 {
     ImageData sprites =

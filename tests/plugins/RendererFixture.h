@@ -15,6 +15,17 @@
 #include "framework/devices/RenderDevice.h"
 
 #include <string>
+#include <vector>
+
+// The renderers whose drawing this system's tests can see, by the file names
+// the program asks for: the plain one everywhere, on Windows the accelerated
+// one too (wine has Direct3D 8; SDL's dummy video driver has no GPU).
+std::vector<const char*> DrawingRenderers();
+// "gfxplain.dll" as a test's name: "gfxplain".
+std::string RendererTestName(const char* fileName);
+// One frame drawn and shown: blue, its top-left pixel red and its
+// bottom-right one green, so where it lands can be told.
+void DrawMarkers(IRenderDevice& renderer);
 
 class RendererTest : public testing::Test
 {
@@ -29,5 +40,5 @@ protected:
 
     TempFolder m_folder;
     PluginServices m_services;
-    ShownWindow m_window;
+    TestWindow m_window;
 };

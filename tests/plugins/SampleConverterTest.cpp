@@ -12,6 +12,9 @@
 
 namespace
 {
+// Not M_PI: a strict C++17 library (mingw's) leaves it out.
+constexpr double Pi = 3.14159265358979323846;
+
 std::vector<std::int16_t> TakeAll(CSampleConverter& converter)
 {
     std::vector<std::int16_t> out(static_cast<std::size_t>(converter.Available()) * 2);
@@ -26,7 +29,7 @@ std::vector<std::int16_t> Tone(int rate, int frames)
     std::vector<std::int16_t> samples;
     for (int i = 0; i < frames; ++i)
     {
-        const auto value = static_cast<std::int16_t>(10000 * std::sin(2 * M_PI * 440 * i / rate));
+        const auto value = static_cast<std::int16_t>(10000 * std::sin(2 * Pi * 440 * i / rate));
         samples.push_back(value);
         samples.push_back(static_cast<std::int16_t>(-value));
     }

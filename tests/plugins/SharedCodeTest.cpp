@@ -1,6 +1,8 @@
 // The pieces the renderers share: where the frame lands in the window, the
-// pacing of the loop, the draw list's fingerprint, image conversion and fonts.
+// pacing of the loop, the draw list's fingerprint, asset paths, image
+// conversion and fonts.
 
+#include "plugins/common/BuiltAssets.h"
 #include "plugins/gfxshared/DrawList.h"
 #include "plugins/gfxshared/FrameLayout.h"
 #include "plugins/gfxshared/FramePacer.h"
@@ -10,6 +12,7 @@
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/DataChunk.h"
+#include "foundation/Paths.h"
 #include "imaging/Palette.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ namespace
 struct FitCase
 {
     int outputWidth, outputHeight;
-    FrameRect expected;
+    FrameArea expected;
 };
 
 TEST(FrameLayout, WholeMultiplesWhereTheWindowHoldsThemElseShrunkWithBars)
@@ -39,7 +42,7 @@ TEST(FrameLayout, WholeMultiplesWhereTheWindowHoldsThemElseShrunkWithBars)
     };
     for (const FitCase& c : cases)
     {
-        FrameRect shown = FitFrame(640, 480, c.outputWidth, c.outputHeight);
+        FrameArea shown = FitFrame(640, 480, c.outputWidth, c.outputHeight);
         if (c.outputWidth == 800 && c.outputHeight == 479)
         {
             // 479 rows cannot take 480 at 1x: the frame is shrunk to fit.
@@ -56,7 +59,7 @@ TEST(FrameLayout, WholeMultiplesWhereTheWindowHoldsThemElseShrunkWithBars)
 
 TEST(FrameLayout, OutputPointsMapBackToFramePixels)
 {
-    const FrameRect shown{10, 20, 1280, 960};
+    const FrameArea shown{10, 20, 1280, 960};
     const struct
     {
         int x, y, frameX, frameY;
@@ -176,13 +179,13 @@ public:
 TEST(DrawList, TheFingerprintFollowsEveryDetailOfTheFrame)
 {
     NamedImage image, other;
-    const SDL_Rect frame{0, 0, 640, 480};
+    const PixelRect frame{0, 0, 640, 480};
     auto record = [&](CDrawList& list, int variant)
     {
         list.Clear();
-        list.Fill(frame, SDL_Rect{0, 0, 640, 480}, variant == 1 ? 0xFF000001 : 0xFF000000);
-        list.Blit(variant == 2 ? SDL_Rect{0, 0, 320, 480} : frame, variant == 3 ? other : image,
-                  SDL_Rect{0, 0, 8, 8}, SDL_FRect{variant == 4 ? 10.5f : 10.0f, 10, 8, 8},
+        list.Fill(frame, PixelRect{0, 0, 640, 480}, variant == 1 ? 0xFF000001 : 0xFF000000);
+        list.Blit(variant == 2 ? PixelRect{0, 0, 320, 480} : frame, variant == 3 ? other : image,
+                  PixelRect{0, 0, 8, 8}, PixelRectF{variant == 4 ? 10.5f : 10.0f, 10, 8, 8},
                   variant == 5 ? 0xFF808080 : CDrawList::NoTint);
     };
     CDrawList base, again;
@@ -200,23 +203,54 @@ TEST(DrawList, TheFingerprintFollowsEveryDetailOfTheFrame)
 TEST(DrawList, CommandsThatCannotTouchAPixelAreLeftOut)
 {
     NamedImage image;
-    const SDL_Rect clip{100, 100, 50, 50};
+    const PixelRect clip{100, 100, 50, 50};
     CDrawList list;
-    list.Fill(clip, SDL_Rect{0, 0, 50, 50}, 0xFFFFFFFF);     // outside the clip
-    list.Fill(clip, SDL_Rect{100, 100, 10, 10}, 0x00FFFFFF); // transparent
-    list.Fill(clip, SDL_Rect{100, 100, -5, 10}, 0xFFFFFFFF); // no size
-    list.Blit(clip, image, SDL_Rect{0, 0, 8, 8}, SDL_FRect{150, 100, 8, 8}, CDrawList::NoTint);
-    list.Blit(clip, image, SDL_Rect{0, 0, 8, 8}, SDL_FRect{120, 120, 8, 8}, 0x00FFFFFF);
-    list.Blit(clip, image, SDL_Rect{0, 0, 8, 8}, SDL_FRect{120, 120, 0, 8}, CDrawList::NoTint);
+    list.Fill(clip, PixelRect{0, 0, 50, 50}, 0xFFFFFFFF);     // outside the clip
+    list.Fill(clip, PixelRect{100, 100, 10, 10}, 0x00FFFFFF); // transparent
+    list.Fill(clip, PixelRect{100, 100, -5, 10}, 0xFFFFFFFF); // no size
+    list.Blit(clip, image, PixelRect{0, 0, 8, 8}, PixelRectF{150, 100, 8, 8}, CDrawList::NoTint);
+    list.Blit(clip, image, PixelRect{0, 0, 8, 8}, PixelRectF{120, 120, 8, 8}, 0x00FFFFFF);
+    list.Blit(clip, image, PixelRect{0, 0, 8, 8}, PixelRectF{120, 120, 0, 8}, CDrawList::NoTint);
     EXPECT_TRUE(list.Commands().empty());
     // A fill is cut to the clip.
-    list.Fill(clip, SDL_Rect{90, 140, 100, 100}, 0xFFFFFFFF);
+    list.Fill(clip, PixelRect{90, 140, 100, 100}, 0xFFFFFFFF);
     ASSERT_EQ(list.Commands().size(), 1u);
-    const SDL_Rect& area = list.Commands()[0].area;
+    const PixelRect& area = list.Commands()[0].area;
     EXPECT_EQ(area.x, 100);
     EXPECT_EQ(area.y, 140);
     EXPECT_EQ(area.w, 50);
     EXPECT_EQ(area.h, 10);
+}
+
+// A File attribute inside the program folder is taken from there; one from a
+// root or a drive, on either system's spelling, stands as it is.
+TEST(AssetPaths, FromTheProgramFolderUnlessFromARootOrADrive)
+{
+    const struct
+    {
+        const char* file;
+        bool absolute;
+    } cases[] = {
+        {"images\\Sprites.tga", false},
+        {"fonts/spleen.pcf", false},
+        {"Sprites.tga", false},
+        {"", false},
+        {"1:\\x.tga", false},
+        {"/tmp/x.tga", true},
+        {"\\x.tga", true},
+        {"\\\\server\\share\\x.tga", true},
+        {"C:\\Temp\\x.tga", true},
+        {"c:/temp/x.tga", true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsAbsoluteAssetPath(c.file), c.absolute) << c.file;
+        const std::string resolved = ResolveAssetPath(c.file);
+        if (c.absolute)
+            EXPECT_EQ(resolved, c.file);
+        else
+            EXPECT_EQ(resolved, GetProgramPath("%s", c.file)) << c.file;
+    }
 }
 
 // Magenta turns transparent from every format the readers produce; other
@@ -270,10 +304,10 @@ TEST(GlyphFont, SetsLatin1TextWithTheFontsMetrics)
     EXPECT_GE(font->GetLineHeight(), 16);
 
     // Each glyph of a line is placed at the pen, its top measured from the baseline.
-    std::vector<SDL_Rect> placed;
+    std::vector<PixelRect> placed;
     font->Layout("H\xFCH", 100, 50,
                  [&](const CGlyphFont::Glyph& glyph, int x, int y) {
-                     placed.push_back(SDL_Rect{x, y, glyph.atlas.w, glyph.atlas.h});
+                     placed.push_back(PixelRect{x, y, glyph.atlas.w, glyph.atlas.h});
                  });
     ASSERT_EQ(placed.size(), 3u); // u with diaeresis is a glyph of its own
     EXPECT_GE(placed[0].x, 100);
@@ -313,7 +347,7 @@ TEST(GlyphFont, RefusesWhatFreeTypeCannotUseWithAReason)
 struct AtlasGlyph
 {
     const ImageData* atlas = nullptr;
-    SDL_Rect rect{};
+    PixelRect rect{};
 
     int Alpha(int x, int y) const { return Byte(x, y, 3); }
     int Grey(int x, int y) const { return Byte(x, y, 1); }
@@ -336,8 +370,8 @@ struct AtlasGlyph
 
 struct PlacedGlyph
 {
-    SDL_Rect where;
-    SDL_Rect atlas;
+    PixelRect where;
+    PixelRect atlas;
 };
 
 std::vector<PlacedGlyph> Placed(const CGlyphFont& font, const std::string& text)
@@ -393,8 +427,8 @@ TEST(GlyphFont, AnOutlineRingsTheInkInDarkAndMovesNothing)
         for (std::size_t i = 0; i < before.size(); ++i)
         {
             // The glyph grows by the ring on every side, around the same ink.
-            const SDL_Rect& b = before[i].where;
-            const SDL_Rect& a = after[i].where;
+            const PixelRect& b = before[i].where;
+            const PixelRect& a = after[i].where;
             ASSERT_EQ(a.x, b.x - r) << i;
             ASSERT_EQ(a.y, b.y - r) << i;
             ASSERT_EQ(a.w, b.w + 2 * r) << i;

@@ -7,6 +7,7 @@
 #include "tests/plugins/PluginTestKit.h"
 #include "tests/support/TempFolder.h"
 
+#include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

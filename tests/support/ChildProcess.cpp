@@ -1,36 +1,47 @@
+// What starting and watching a child is on every system; the starting, the
+// waiting and the ending are each system's own (posix/, win32/).
+
 #include "tests/support/ChildProcess.h"
 
 #include "tests/support/TempFolder.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/Files.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
-
-extern char** environ;
 
 namespace
 {
 constexpr auto PollInterval = std::chrono::milliseconds(20);
-constexpr auto StopGrace = std::chrono::seconds(5);
 
 std::string NameOf(const std::string& setting)
 {
     return setting.substr(0, setting.find('='));
 }
+} // namespace
 
-// The test's environment with the changes applied.
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes)
+bool WaitUntil(const std::function<bool()>& condition, Deadline deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return condition();
+        std::this_thread::sleep_for(PollInterval);
+    }
+    return true;
+}
+
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& base,
+                                          const std::vector<std::string>& changes)
 {
     std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry)
+    for (const std::string& text : base)
     {
-        const std::string text = *entry;
+        // A test program started by a test runs whole, not as the shard of
+        // the test's own run (tests/CMakeLists.txt).
+        const std::string name = NameOf(text);
+        if (name == "GTEST_TOTAL_SHARDS" || name == "GTEST_SHARD_INDEX")
+            continue;
         bool changed = false;
         for (const std::string& change : changes)
             changed = changed || NameOf(change) == NameOf(text);
@@ -49,107 +60,28 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
     return result;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-} // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, Deadline deadline)
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return condition();
-        std::this_thread::sleep_for(PollInterval);
-    }
-    return true;
-}
-
 ChildProcess::~ChildProcess()
 {
     Stop();
 }
 
-bool ChildProcess::Start(const ChildOptions& options)
-{
-    if (m_pid > 0 || options.arguments.empty())
-        return false;
-    std::vector<std::string> arguments = options.arguments;
-    std::vector<std::string> environment = ChildEnvironment(options.environment);
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string output = options.outputFile.empty() ? "/dev/null" : options.outputFile;
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!options.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
-    // Its own process group, so that whatever it starts ends with it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-
-    pid_t pid = -1;
-    const int failure = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failure != 0)
-        return false;
-    m_pid = pid;
-    m_exitCode.reset();
-    return true;
-}
-
-bool ChildProcess::Reap(int options)
-{
-    if (m_pid <= 0)
-        return true;
-    int status = 0;
-    const pid_t result = waitpid(m_pid, &status, options);
-    if (result == 0)
-        return false;
-    if (result == m_pid)
-        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    m_pid = -1;
-    return true;
-}
-
 bool ChildProcess::IsRunning()
 {
-    return !Reap(WNOHANG);
+    return !Reap(false);
 }
 
 std::optional<int> ChildProcess::WaitForExit(Deadline deadline)
 {
-    if (!WaitUntil([this] { return Reap(WNOHANG); }, deadline))
+    if (!WaitUntil([this] { return Reap(false); }, deadline))
         return std::nullopt;
     return m_exitCode;
 }
 
-void ChildProcess::Stop()
+std::string TestProgramPath()
 {
-    if (m_pid <= 0)
-        return;
-    const pid_t group = m_pid;
-    kill(-group, SIGTERM);
-    if (!WaitForExit(StopGrace))
-    {
-        kill(-group, SIGKILL);
-        Reap(0);
-    }
-    // Children it left behind in its group.
-    kill(-group, SIGKILL);
+    std::vector<char> path(4096);
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    return std::string(path.data(), length < path.size() ? length : 0);
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments,

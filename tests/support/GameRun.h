@@ -53,7 +53,7 @@ public:
     bool IsRunning() { return m_process.IsRunning(); }
     std::optional<int> WaitForExit(Deadline deadline) { return m_process.WaitForExit(deadline); }
     void Stop() { m_process.Stop(); }
-    pid_t Pid() const { return m_process.Pid(); }
+    long Pid() const { return m_process.Pid(); }
 
     // What the current (or last) start wrote to stdout and stderr: its log lines.
     std::string Output() const;

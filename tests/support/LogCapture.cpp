@@ -1,5 +1,7 @@
 #include "tests/support/LogCapture.h"
 
+#include "foundation/Log.h"
+
 #include <algorithm>
 
 namespace
@@ -23,6 +25,8 @@ LogCapture::LogCapture()
     // other process's lines reach this window.
     m_window = CreateWindowExA(0, CaptureClass, "TraceDock V2", 0, 0, 0, 0, 0, nullptr, nullptr,
                                nullptr, nullptr);
+    // The log remembers for a second that there was no viewer.
+    LookForLogViewerAgain();
 }
 
 LogCapture::~LogCapture()

@@ -1,17 +1,18 @@
-// The main of every test program. Each program gets private XDG folders, so
-// tests never touch the user's files and parallel test programs never see
-// each other's windows, and SDL's dummy drivers unless a test run asks for
-// others: no test needs a screen or a sound card.
+// The main of every test program. Each program is made private to itself
+// (TestProcess.h: folders of its own for what the engine writes per user,
+// windows no other test program finds).
 //
 // A run whose KORVEX_ISA asks for a level above the processor's skips every
 // test: it would only repeat the processor's own level under another name.
 
 #include "foundation/CpuLevel.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace
@@ -28,29 +29,44 @@ public:
                          << GetCpuLevelName(GetProcessorCpuLevel()) << ")";
     }
 };
+
+// A new folder in the system's temporary folder, or empty when none can be made.
+std::filesystem::path MakeFreshFolder()
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("korvex-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error))
+        {
+            // For this user alone, as mkdtemp makes it.
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+            return folder;
+        }
+    }
+    return {};
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string base = (std::filesystem::temp_directory_path() / "korvex-test-XXXXXX").string();
-    if (mkdtemp(base.data()) == nullptr)
+    const std::filesystem::path base = MakeFreshFolder();
+    if (base.empty())
         return 2;
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
+    if (const std::optional<int> privateRun = MakeTestProcessPrivate(base))
     {
-        std::filesystem::path dir = std::filesystem::path(base) / name;
-        std::filesystem::create_directories(dir);
-        setenv(name, dir.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
+        return *privateRun;
     }
-
-    // Set here rather than by ctest, whose discovered tests take one
-    // variable only, so that a test program run by hand behaves the same.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new LevelAskedFor);
     int result = RUN_ALL_TESTS();
 
+    EndPrivateTestProcess();
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
     return result;

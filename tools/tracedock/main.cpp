@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/Window.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,6 +43,8 @@ struct Options
 
 Options g_options;
 std::FILE* g_raw = nullptr;
+// Read by the Ctrl+C handler, which on Windows runs on a thread of its own.
+std::atomic<HWND> g_window{nullptr};
 
 Kind KindOf(const std::string& text)
 {
@@ -112,6 +115,11 @@ void WriteRaw(const COPYDATASTRUCT& data)
 
 LRESULT ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY)
+    {
+        PostQuitMessage(0);
+        return 0;
+    }
     if (message != WM_COPYDATA || lParam == 0)
         return DefWindowProcA(window, message, wParam, lParam);
     const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -120,10 +128,13 @@ LRESULT ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// Closes the window, whose end ends the loop. A posted message, since on
+// Windows this runs on a thread of its own, whose quit message the loop
+// would never see; before there is a window the default (the end) stands.
 BOOL OnCtrl(DWORD)
 {
-    PostQuitMessage(0);
-    return TRUE;
+    HWND window = g_window.load();
+    return window != nullptr && PostMessageA(window, WM_CLOSE, 0, 0) ? TRUE : FALSE;
 }
 
 // Returns -1 to go on, else the exit code.
@@ -186,7 +197,8 @@ int main(int argc, char** argv)
         }
     }
 
-    // Before the window exists: whoever finds it may already ask us to end.
+    // Before the window exists: whoever finds it may already ask us to end
+    // (until the window is known, a request ends the process at once).
     SetConsoleCtrlHandler(&OnCtrl, TRUE);
     WNDCLASSA cls{};
     cls.lpfnWndProc = &ViewerProc;
@@ -202,6 +214,7 @@ int main(int argc, char** argv)
             DestroyWindow(window);
         return 1;
     }
+    g_window = window;
     std::fprintf(stderr, "tracedock: waiting for log lines (Ctrl+C ends)\n");
 
     MSG msg{};
@@ -211,7 +224,9 @@ int main(int argc, char** argv)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    DestroyWindow(window);
+    g_window = nullptr;
+    if (IsWindow(window))
+        DestroyWindow(window);
     if (g_raw != nullptr)
         std::fclose(g_raw);
     return result < 0 ? 1 : static_cast<int>(msg.wParam);

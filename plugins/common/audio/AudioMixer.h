@@ -5,13 +5,14 @@
 // the mixer registered in the environment as "AudioMixer", and the first to
 // come starts it. Every joined source is summed into the device's buffers.
 //
-// This code lives in libkvx_audio.so beside the plug-ins, not in them: the
-// dynamic loader keeps it loaded while any plug-in that links it is, so the
-// device's callback, the mixer and its service never point into a plug-in
-// that was freed (plugins/README.md says why it is not handed from one
+// This code lives in libkvx_audio.so (kvx_audio.dll) beside the plug-ins,
+// not in them: the system's loader keeps it loaded while any plug-in that
+// links it is, so the device's thread, the mixer and its service never point
+// into a plug-in that was freed (plugins/README.md says why it is not handed from one
 // plug-in to the other instead). Join, Leave and Report are for the main
 // thread.
 
+#include "plugins/common/audio/AudioApi.h"
 #include "plugins/common/audio/AudioOutput.h"
 
 #include "foundation/Service.h"
@@ -23,7 +24,7 @@
 
 class IEnvironment;
 
-class CAudioMixer final : public IService, private IAudioSource
+class KVX_AUDIO_API CAudioMixer final : public IService, private IAudioSource
 {
 public:
     // A device buffer: about 12 ms, so that effects follow the game closely.

@@ -1,7 +1,7 @@
 #pragma once
 // The backend under the mixer: the system's audio device, playing one source
 // on a thread of its own. The mixer knows only this; each system has one
-// implementation (sdl/ for SDL2), chosen by the build.
+// implementation (sdl/ for SDL2, win32/ for DirectSound), chosen by the build.
 
 #include "plugins/common/audio/AudioSource.h"
 

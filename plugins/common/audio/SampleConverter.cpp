@@ -95,6 +95,11 @@ void CSampleConverter::Restart()
 
 void CSampleConverter::Put(const std::int16_t* samples, int frames)
 {
+    if (!Resampling() && m_channels <= AudioFormat::Channels)
+    {
+        PassOn(samples, frames);
+        return;
+    }
     for (int f = 0; f < frames; ++f, samples += m_channels)
     {
         float left = 0, right = 0;
@@ -116,6 +121,20 @@ void CSampleConverter::Put(const std::int16_t* samples, int frames)
     }
     if (Resampling())
         Resample();
+}
+
+void CSampleConverter::PassOn(const std::int16_t* samples, int frames)
+{
+    const std::size_t old = m_output.size();
+    m_output.resize(old + static_cast<std::size_t>(frames) * AudioFormat::Channels);
+    std::int16_t* out = m_output.data() + old;
+    if (m_channels == AudioFormat::Channels)
+    {
+        std::copy_n(samples, static_cast<std::size_t>(frames) * AudioFormat::Channels, out);
+        return;
+    }
+    for (int f = 0; f < frames; ++f, out += AudioFormat::Channels)
+        out[0] = out[1] = samples[f];
 }
 
 void CSampleConverter::Resample()

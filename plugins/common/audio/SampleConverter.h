@@ -7,11 +7,13 @@
 // (Catmull-Rom), continuing seamlessly from one piece to the next; 44100 Hz
 // passes unchanged. Not thread-safe: its owner guards it.
 
+#include "plugins/common/audio/AudioApi.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class CSampleConverter
+class KVX_AUDIO_API CSampleConverter
 {
 public:
     static constexpr int MaxChannels = 255;
@@ -45,6 +47,9 @@ private:
     };
 
     bool Resampling() const;
+    // The mixing format, or one channel heard on both sides of it: copied,
+    // nothing to weigh.
+    void PassOn(const std::int16_t* samples, int frames);
     void Restart();
     void Resample();
 

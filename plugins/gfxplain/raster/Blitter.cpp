@@ -57,7 +57,7 @@ bool IsWhole(float position)
            static_cast<float>(static_cast<int>(position)) == position;
 }
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
+bool SameRect(const PixelRect& a, const PixelRect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -95,14 +95,14 @@ void CBlitter::DrawFrame(const CDrawList& list)
 
 bool CBlitter::CoversFrame(const DrawCommand& command)
 {
-    const SDL_Rect frame{0, 0, m_frame.width, m_frame.height};
+    const PixelRect frame{0, 0, m_frame.width, m_frame.height};
     if ((command.argb >> 24) != 255)
         return false;
     if (command.kind == DrawCommand::Kind::Fill)
         return SameRect(command.area, frame);
     // Its target reaches every pixel's centre, and every pixel it samples is opaque.
     int x0, x1, y0, y1;
-    const SDL_FRect& target = command.target;
+    const PixelRectF& target = command.target;
     CoveredPixels(target.x, target.x + target.w, 0, frame.w, x0, x1);
     CoveredPixels(target.y, target.y + target.h, 0, frame.h, y0, y1);
     return SameRect(command.clip, frame) && x0 == 0 && x1 == frame.w && y0 == 0 && y1 == frame.h &&
@@ -136,7 +136,7 @@ void CBlitter::Forget()
     m_askedNow.clear();
 }
 
-void CBlitter::Fill(const SDL_Rect& area, std::uint32_t argb)
+void CBlitter::Fill(const PixelRect& area, std::uint32_t argb)
 {
     const std::uint32_t alpha = argb >> 24;
     if (alpha == 0)
@@ -152,8 +152,8 @@ void CBlitter::Fill(const SDL_Rect& area, std::uint32_t argb)
     }
 }
 
-void CBlitter::Blit(const SDL_Rect& clip, const CRasterImage& image, const SDL_Rect& source,
-                    const SDL_FRect& target, std::uint32_t tint)
+void CBlitter::Blit(const PixelRect& clip, const CRasterImage& image, const PixelRect& source,
+                    const PixelRectF& target, std::uint32_t tint)
 {
     // At its own size on whole pixels (sections, text): integers will do.
     if (target.w == static_cast<float>(source.w) && target.h == static_cast<float>(source.h) &&
@@ -200,7 +200,7 @@ void CBlitter::Blit(const SDL_Rect& clip, const CRasterImage& image, const SDL_R
                PieceKey{image.GetSerial(), source, target, tint, clip});
 }
 
-void CBlitter::DrawScaled(const CRasterImage& image, const SDL_Rect& source,
+void CBlitter::DrawScaled(const CRasterImage& image, const PixelRect& source,
                           const Sampling& sampling, std::uint32_t tint, const PieceKey& key)
 {
     // Frame row i of the piece, sampled: a section row is tinted once,
@@ -248,7 +248,7 @@ void CBlitter::DrawScaled(const CRasterImage& image, const SDL_Rect& source,
         return;
     }
     copy->drawn = true;
-    const SDL_Rect whole{0, 0, sampling.width, sampling.height};
+    const PixelRect whole{0, 0, sampling.width, sampling.height};
     m_loops.drawSpans(SpanJob{copy->pixels, copy->pixels.RunsOf(whole, m_runs), whole, nullptr, 0,
                               0, sampling.width, sampling.height, topLeft, m_frame.stride, NoTint});
 }

@@ -18,8 +18,6 @@
 #include "plugins/gfxplain/raster/RasterImage.h"
 #include "plugins/gfxshared/DrawList.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -45,22 +43,22 @@ public:
     void Forget();
 
     // area lies inside the frame.
-    void Fill(const SDL_Rect& area, std::uint32_t argb);
+    void Fill(const PixelRect& area, std::uint32_t argb);
     // The pixels `source` of the image onto `target` (frame pixels, fractions
     // allowed), within clip (inside the frame). Each channel of the image,
     // alpha included, is multiplied by tint's.
-    void Blit(const SDL_Rect& clip, const CRasterImage& image, const SDL_Rect& source,
-              const SDL_FRect& target, std::uint32_t tint);
+    void Blit(const PixelRect& clip, const CRasterImage& image, const PixelRect& source,
+              const PixelRectF& target, std::uint32_t tint);
 
 private:
     // What makes a scaled piece the same as one drawn before.
     struct PieceKey
     {
         std::uint64_t image = 0; // the image's serial
-        SDL_Rect source{};
-        SDL_FRect target{};
+        PixelRect source{};
+        PixelRectF target{};
         std::uint32_t tint = 0;
-        SDL_Rect clip{};
+        PixelRect clip{};
         bool operator==(const PieceKey& other) const;
     };
     struct ScaledCopy
@@ -81,7 +79,7 @@ private:
     {
         return m_frame.pixels + static_cast<std::ptrdiff_t>(y) * m_frame.stride + x;
     }
-    void DrawScaled(const CRasterImage& image, const SDL_Rect& source, const Sampling& sampling,
+    void DrawScaled(const CRasterImage& image, const PixelRect& source, const Sampling& sampling,
                     std::uint32_t tint, const PieceKey& key);
     ScaledCopy* FindCopy(const PieceKey& key);
     // A new slot, or null when as many copies as are kept exist already.

@@ -22,7 +22,7 @@ struct SpanJob
 {
     const CRasterImage& image;
     const CRasterImage::Runs& runs;
-    SDL_Rect piece; // what the runs encode
+    PixelRect piece; // what the runs encode
     const int* rows;
     int firstRow;
     int left, width, height;

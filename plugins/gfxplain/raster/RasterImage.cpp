@@ -13,7 +13,7 @@ namespace
 std::atomic<std::uint64_t> g_lastSerial{0};
 
 // Images are at most 65535 pixels wide and high (ImageData::MaxDimension).
-std::uint64_t PieceKey(const SDL_Rect& piece)
+std::uint64_t PieceKey(const PixelRect& piece)
 {
     return static_cast<std::uint64_t>(static_cast<std::uint16_t>(piece.x)) << 48 |
            static_cast<std::uint64_t>(static_cast<std::uint16_t>(piece.y)) << 32 |
@@ -49,7 +49,7 @@ void CRasterImage::Finish()
     m_slots.clear();
 }
 
-const CRasterImage::Runs& CRasterImage::RunsOf(const SDL_Rect& piece, Runs& scratch) const
+const CRasterImage::Runs& CRasterImage::RunsOf(const PixelRect& piece, Runs& scratch) const
 {
     // Asked for every sprite drawn: a multiplication and a load or two.
     const std::uint64_t key = PieceKey(piece);
@@ -82,7 +82,7 @@ void CRasterImage::Keep(std::uint64_t key, const Runs* runs) const
     m_slots[slot] = Slot{key, runs};
 }
 
-void CRasterImage::Encode(const SDL_Rect& piece, Runs& runs) const
+void CRasterImage::Encode(const PixelRect& piece, Runs& runs) const
 {
     runs.spans.clear();
     runs.packed.clear();

@@ -16,7 +16,7 @@
 // gets a serial number of its own, so a copy made from an image can tell it
 // from any image made later at the same address.
 
-#include <SDL.h>
+#include "plugins/gfxshared/PixelRect.h"
 
 #include <cstdint>
 #include <deque>
@@ -74,12 +74,12 @@ public:
 
     // The runs of the piece (inside the image): kept ones, or, once
     // MaxKeptPieces are kept, encoded into `scratch`.
-    const Runs& RunsOf(const SDL_Rect& piece, Runs& scratch) const;
+    const Runs& RunsOf(const PixelRect& piece, Runs& scratch) const;
 
 private:
     void Resize(int width, int height);
     void Finish();
-    void Encode(const SDL_Rect& piece, Runs& runs) const;
+    void Encode(const PixelRect& piece, Runs& runs) const;
 
     int m_width = 0;
     int m_height = 0;

@@ -157,15 +157,18 @@ TEST(StbReadsOurFiles, BmpAndTgaWriters)
 
 constexpr const char* Magick = "/usr/bin/convert";
 
-bool HaveMagick()
-{
-    return std::filesystem::exists(Magick);
-}
-
 bool RunMagick(const std::string& arguments)
 {
     const std::string command = std::string(Magick) + " " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+// There, and a program this one can run: a Windows build under wine sees
+// the Linux program's file but cannot start it.
+bool HaveMagick()
+{
+    static const bool runs = std::filesystem::exists(Magick) && RunMagick("-version");
+    return runs;
 }
 
 // ImageMagick's own reading of a file, as 8-bit RGBA bytes. It keeps a TGA's
@@ -203,7 +206,7 @@ void WriteSource(const std::string& path)
 TEST(OurReaderReadsMagickFiles, BmpAndTga)
 {
     if (!HaveMagick())
-        GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed";
+        GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed or cannot run here";
     TempFolder folder;
     const std::string source = folder.File("source.pam");
     WriteSource(source);
@@ -268,7 +271,7 @@ TEST(OurReaderReadsMagickFiles, BmpAndTga)
 TEST(OurReaderReadsMagickFiles, TopDownAndFourBitRunLengthAsMagickReadsThem)
 {
     if (!HaveMagick())
-        GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed";
+        GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed or cannot run here";
     TempFolder folder;
     auto header =
         [](int width, int height, unsigned bits, unsigned compression, std::size_t dataBytes)

@@ -1,0 +1,6 @@
+#include "tests/plugins/RendererFixture.h"
+
+std::vector<const char*> DrawingRenderers()
+{
+    return {"gfxplain.dll", "gfxd3d.dll"};
+}
