@@ -13,6 +13,7 @@
 #                                    a program folder takes whole
 #   bin/artgen, sfxgen, musicgen     the content tools
 #   bin/tracedock                    the log viewer
+#   share/man/man1/                  their manuals (gzipped in Debian's package)
 #   lib/cmake/Korvex/                the CMake package: find_package(Korvex 1.0)
 #                                    gives Korvex::korvex, the tools as imported
 #                                    programs, korvex_add_game and korvex_add_plugin
@@ -77,6 +78,13 @@ if(NOT CMAKE_CROSSCOMPILING)
     EXPORT_NAME tracedock)
   set(sdk_programs artgen sfxgen musicgen korvex_sdk_tracedock)
   set_target_properties(${sdk_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  foreach(program artgen sfxgen musicgen tracedock)
+    set(manual ${PROJECT_SOURCE_DIR}/docs/${program}.1)
+    if(KORVEX_DEBIAN_PACKAGES)
+      korvex_debian_gzip(${manual} ${program}.1.gz manual)
+    endif()
+    install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${sdk})
+  endforeach()
 endif()
 install(TARGETS korvex ${sdk_programs} EXPORT KorvexTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ${sdk}
