@@ -86,9 +86,15 @@ if(NOT CMAKE_CROSSCOMPILING)
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${sdk})
   endforeach()
 endif()
+# Debian's packages hold the library apart from its development link, in
+# libkorvex1 (cmake/Packaging.cmake): there it is a component of its own.
+set(sdk_library ${sdk})
+if(KORVEX_DEBIAN_PACKAGES)
+  set(sdk_library EXCLUDE_FROM_ALL COMPONENT library NAMELINK_COMPONENT sdk)
+endif()
 install(TARGETS korvex ${sdk_programs} EXPORT KorvexTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ${sdk}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} ${sdk}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} ${sdk_library}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} ${sdk})
 
 # The plug-ins and what they link, for korvex_add_game to copy into a
