@@ -50,7 +50,9 @@ public:
     bool IsShiftDown() override;
 
 private:
-    class CRelay : public CMessageReceiver
+    // Exported with its outer class: the recorder's inline constructor makes
+    // one, so a program on the engine needs its virtual table.
+    class KORVEX_API CRelay : public CMessageReceiver
     {
     public:
         explicit CRelay(CInputRecorder& recorder) : m_recorder(recorder) {}
