@@ -113,9 +113,12 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
         RunProgram({"/usr/bin/desktop-file-validate",
                     InstalledPath(std::string("share/applications/") + AppId + ".desktop")});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
+    // The tree's check finds the metadata and that the menu entry it names
+    // is there.
+    ASSERT_TRUE(fs::is_regular_file(
+        InstalledPath(std::string("share/metainfo/") + AppId + ".metainfo.xml")));
     const ProgramResult metainfo =
-        RunProgram({"/usr/bin/appstreamcli", "validate", "--no-net", "--explain",
-                    InstalledPath(std::string("share/metainfo/") + AppId + ".metainfo.xml")});
+        RunProgram({"/usr/bin/appstreamcli", "validate-tree", "--no-net", "--explain", m_prefix});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
     for (const char* size : {"16", "32", "48", "64", "128", "256"})
         EXPECT_TRUE(fs::is_regular_file(InstalledPath(std::string("share/icons/hicolor/") + size +
