@@ -332,7 +332,10 @@ bool DrainWakePipe()
     return woken;
 }
 
-bool PumpSources()
+// Without descriptors given, the sources that have none, pumped every round;
+// with them, the sources whose descriptor the wait found readable. So an idle
+// pass reads no descriptor that has nothing to give.
+bool PumpSources(const std::vector<int>* readable = nullptr)
 {
     bool handled = false;
     // A source may remove itself (or others) while it is pumped.
@@ -340,7 +343,14 @@ bool PumpSources()
     for (IMessageSource* source : sources)
     {
         const auto& now = State().sources;
-        if (std::find(now.begin(), now.end(), source) != now.end())
+        if (std::find(now.begin(), now.end(), source) == now.end())
+            continue;
+        const int fd = source->WaitDescriptor();
+        const bool due =
+            readable == nullptr
+                ? fd < 0
+                : fd >= 0 && std::find(readable->begin(), readable->end(), fd) != readable->end();
+        if (due)
             handled = source->Pump() || handled;
     }
     return handled;
@@ -552,7 +562,7 @@ bool ServeIncoming(int timeoutMs)
         int ready = poll(fds.data(), fds.size(), wait);
         if (ready > 0)
         {
-            std::vector<int> readyListeners;
+            std::vector<int> readyListeners, readySources;
             for (const pollfd& p : fds)
             {
                 if ((p.revents & (POLLIN | POLLERR | POLLHUP)) == 0)
@@ -562,12 +572,13 @@ bool ServeIncoming(int timeoutMs)
                 else if (std::any_of(state.listeners.begin(), state.listeners.end(),
                                      [&](const Listener& l) { return l.fd == p.fd; }))
                     readyListeners.push_back(p.fd);
+                else
+                    readySources.push_back(p.fd);
             }
             for (int fd : readyListeners)
                 handled = ServeListener(fd) || handled;
-            // Readable source descriptors are seen by the next round's pump.
-            if (!handled && ready > static_cast<int>(readyListeners.size()))
-                handled = PumpSources();
+            if (!readySources.empty())
+                handled = PumpSources(&readySources) || handled;
         }
         if (handled)
             return true;

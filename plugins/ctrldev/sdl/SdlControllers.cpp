@@ -47,6 +47,10 @@ bool IsControllerEvent(Uint32 type)
 {
     return type >= SDL_CONTROLLERAXISMOTION && type <= SDL_CONTROLLERDEVICEREMAPPED;
 }
+
+// How often a new pad is looked for while none is open: seen well within a
+// second, and a menu left alone pays the look four times a second, not sixty.
+constexpr Uint64 LookForPadsMs = 250;
 } // namespace
 
 bool CSdlControllers::Start()
@@ -58,9 +62,15 @@ bool CSdlControllers::Start()
         return false;
     }
     m_started = true;
+    const char* autoUpdate = SDL_GetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+    m_autoUpdateBefore =
+        autoUpdate != nullptr ? std::optional<std::string>(autoUpdate) : std::nullopt;
+    m_autoUpdate = SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE);
     SDL_AddEventWatch(&CSdlControllers::Watch, this);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         Open(i);
+    m_lookedAtMs = SDL_GetTicks64();
+    UpdateWithEvents();
     return true;
 }
 
@@ -69,6 +79,10 @@ void CSdlControllers::Stop()
     if (!m_started)
         return;
     SDL_DelEventWatch(&CSdlControllers::Watch, this);
+    if (m_autoUpdateBefore)
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, m_autoUpdateBefore->c_str());
+    else
+        SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
     for (auto& [id, controller] : m_pads)
         SDL_GameControllerClose(controller);
     m_pads.clear();
@@ -156,8 +170,32 @@ void CSdlControllers::OnAxis(const SDL_ControllerAxisEvent& event, IPadListener&
     }
 }
 
+// SDL's update reads the open pads and looks for new ones; its events reach
+// the watch before it returns.
+void CSdlControllers::LookForNewPads()
+{
+    if (m_autoUpdate)
+        return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now - m_lookedAtMs < LookForPadsMs)
+        return;
+    m_lookedAtMs = now;
+    SDL_JoystickUpdate();
+}
+
+// SDL_PumpEvents reads the pads only while one is open.
+void CSdlControllers::UpdateWithEvents()
+{
+    const bool wanted = !m_pads.empty();
+    if (wanted == m_autoUpdate)
+        return;
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, wanted ? "1" : "0");
+    m_autoUpdate = wanted;
+}
+
 void CSdlControllers::Poll(IPadListener& listener)
 {
+    LookForNewPads();
     std::vector<SDL_Event> events;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -184,6 +222,7 @@ void CSdlControllers::Poll(IPadListener& listener)
             break;
         }
     }
+    UpdateWithEvents();
 }
 
 void CSdlControllers::ForgetHeld()
