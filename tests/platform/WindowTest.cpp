@@ -326,8 +326,10 @@ public:
     }
     int WriteEnd() const { return m_pipe[1]; }
     int WaitDescriptor() const override { return m_pipe[0]; }
+    int Pumps() const { return m_pumps; }
     bool Pump() override
     {
+        ++m_pumps;
         // Pump must never block, hence the non-blocking pipe.
         char code = 0;
         if (read(m_pipe[0], &code, 1) != 1)
@@ -338,6 +340,7 @@ public:
 
 private:
     int m_pipe[2] = {-1, -1};
+    int m_pumps = 0;
 };
 
 // A source without a descriptor, pumped at intervals while the loop waits.
@@ -380,6 +383,23 @@ TEST_F(WindowTest, QuitPostedByAMessageSourceEndsAWaitingGetMessage)
         EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
         EXPECT_EQ(msg.wParam, 9u);
     }
+}
+
+// Reading an empty descriptor on every look for messages would cost an idle
+// loop a system call a pass for nothing.
+TEST_F(WindowTest, ASourceWithADescriptorIsPumpedOnlyWhenItIsReadable)
+{
+    PipeSource source;
+    MSG msg{};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(source.Pumps(), 0);
+    char code = 6;
+    ASSERT_EQ(write(source.WriteEnd(), &code, 1), 1);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 6u);
+    EXPECT_EQ(source.Pumps(), 1);
 }
 
 BOOL QuitOnCtrl(DWORD type)

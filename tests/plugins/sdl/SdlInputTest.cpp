@@ -122,6 +122,34 @@ TEST_F(PadTest, PadButtonsStandForTheKeysTheMenusKnowAndAreBindingsOfTheirOwn)
     Frame();
 }
 
+// SDL's event pump reads the pads only while one is open; without one the
+// device looks for new ones itself, and Release gives the hint back as it was.
+TEST_F(PadTest, SdlUpdatesThePadsWithItsEventsOnlyWhileOneIsOpen)
+{
+    const auto updatedWithEvents = []
+    { return SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE) == SDL_TRUE; };
+    Frame();
+    EXPECT_FALSE(updatedWithEvents()) << "no pad yet";
+    Plug();
+    EXPECT_TRUE(updatedWithEvents());
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    Frame();
+    EXPECT_TRUE(m_device->IsBindingDown(PadA));
+    Unplug();
+    Frame();
+    EXPECT_FALSE(updatedWithEvents());
+
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "1");
+    m_device->Release();
+    EXPECT_TRUE(updatedWithEvents());
+    ASSERT_TRUE(m_device->Init(GetEnvironment(), m_window.Handle()));
+    EXPECT_FALSE(updatedWithEvents());
+    m_device->Release();
+    EXPECT_TRUE(updatedWithEvents()) << "the hint as the program had set it";
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+    ASSERT_TRUE(m_device->Init(GetEnvironment(), m_window.Handle()));
+}
+
 TEST_F(PadTest, TheLeftStickIsTheCursorKeysAndUnpluggingLetsGo)
 {
     Plug();
