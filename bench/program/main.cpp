@@ -327,6 +327,7 @@ struct Session
 {
     double idleCpu = 0;        // per cent of one core
     double idleMainCpu = 0;    // the main thread's alone
+    double peerIdleCpu = 0;    // the SDL peer's, measured just before
     double playCpu = 0;        // per cent of one core
     double longestMs = 0;      // longest frame's work in the minute of play
     double longestCpuMs = 0;   // the most processor time the main thread spent on one frame
@@ -547,15 +548,18 @@ int main(int argc, char** argv)
         peerFrame.Add(MeasurePeerFrame(setup, run, x.Display()));
     }
     Session plain, accelerated;
-    double peerIdle = 0;
     // Recording against not, side by side: pairs of short plays, the order
     // flipped every pair.
     std::vector<double> recorded, unrecorded, ratios;
     if (!startUpOnly)
     {
-        peerIdle = IdlePeerCpu(x);
+        // The peer just before each, as the machine's load moves the figures of both.
+        const double peerBeforePlain = IdlePeerCpu(x);
         plain = RunUnderX(setup, x, false, playSeconds);
+        plain.peerIdleCpu = peerBeforePlain;
+        const double peerBeforeAccelerated = IdlePeerCpu(x);
         accelerated = RunUnderX(setup, x, true, playSeconds);
+        accelerated.peerIdleCpu = peerBeforeAccelerated;
         for (int pair = 0; pair < rounds; ++pair)
         {
             const bool recordFirst = pair % 2 == 0;
@@ -578,7 +582,8 @@ int main(int argc, char** argv)
             "Mesa's llvmpipe), in turns. The rest under the same Xvfb: "
             "the CPU of the game's main thread and of the whole process (music decoding and "
             "the audio thread included) over 10 s idle on the title menu, beside an SDL "
-            "program that only wakes 60 times a second, the process's CPU over the first 10 s "
+            "program that only wakes 60 times a second measured just before each, the process's "
+            "CPU over the first 10 s "
             "of play, and a frame's work (time "
             "between two shown frames less the pacing sleep) over a minute of play, the player "
             "running and jumping (xdotool). Times are on the clock; beside them stands the "
@@ -604,7 +609,8 @@ int main(int argc, char** argv)
                 Figure("main thread %.2f %%", s.idleMainCpu) +
                     Figure(", whole process with the music decoding %.2f %% of one core",
                            s.idleCpu) +
-                    Figure(" (an SDL program that wakes 60 times a second: %.2f %%)", peerIdle),
+                    Figure(" (an SDL program that wakes 60 times a second, just before: %.2f %%)",
+                           s.peerIdleCpu),
                 "≤ 0.5 %", s.idleMainCpu <= 0.5 ? "met" : "**not met**");
             bench::PrintPlainRow("CPU in play, " + renderer,
                                  Figure("%.1f %% of one core", s.playCpu), "-", "");
