@@ -64,7 +64,7 @@ double Median(std::vector<double> values)
 
 std::string Figure(const char* format, double value)
 {
-    char text[64];
+    char text[128];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
