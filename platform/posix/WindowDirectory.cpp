@@ -539,6 +539,7 @@ bool ServeIncoming(int timeoutMs)
         // Rebuilt every round: a handled message may create or destroy windows.
         const DirectoryState& state = State();
         fds.clear();
+        fds.reserve(1 + state.listeners.size() + state.sources.size());
         if (g_wakeRead.load() >= 0)
             fds.push_back(pollfd{g_wakeRead.load(), POLLIN, 0});
         for (const Listener& listener : state.listeners)
