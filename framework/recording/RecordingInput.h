@@ -50,7 +50,8 @@ public:
     bool IsShiftDown() override;
 
 private:
-    class CRelay : public CMessageReceiver
+    // Exported with its class: the recorder's inline members make one.
+    class KORVEX_API CRelay : public CMessageReceiver
     {
     public:
         explicit CRelay(CInputRecorder& recorder) : m_recorder(recorder) {}

@@ -63,11 +63,16 @@ struct ReplayOptions
 class KORVEX_API CSession : public CMessageReceiver
 {
 public:
-    /// Exit statuses of a replay.
-    static constexpr int Matched = 0;
-    static constexpr int FileUnusable = 2;
-    static constexpr int Mismatched = 3;
-    static constexpr int Interrupted = 4;
+    /// Exit statuses of a replay. Enumerators, not static constants: a
+    /// class the engine's DLL exports would import those as data, which
+    /// korvex.dll never holds for constants.
+    enum ReplayStatus : int
+    {
+        Matched = 0,
+        FileUnusable = 2,
+        Mismatched = 3,
+        Interrupted = 4,
+    };
 
     using Clock = std::function<double()>;
     using Sleeper = std::function<void(double seconds)>;
