@@ -55,6 +55,7 @@ TEST_F(UnderXvfb, APlayerChangesTheMusicPlaysADayUsesTheConsoleAndQuits)
     m_keys->Press({"Escape", "Return"});
     const Screenshot dayStart = Shoot();
     ASSERT_EQ(dayStart.Shows(), Screen::Play) << ScreenName(dayStart.Shows());
+    EXPECT_TRUE(dayStart.HudShown());
     // The player starts at (180, 97), feet down: the face is above that.
     const auto [startX, startY] = dayStart.SkinCentre();
     EXPECT_NEAR(startX, 180, 8);
