@@ -50,7 +50,8 @@ public:
     bool IsShiftDown() override;
 
 private:
-    // Exported with its class: the recorder's inline members make one.
+    // Exported with its outer class: the recorder's inline constructor makes
+    // one, so a program on the engine needs its virtual table.
     class KORVEX_API CRelay : public CMessageReceiver
     {
     public:

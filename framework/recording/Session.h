@@ -63,10 +63,10 @@ struct ReplayOptions
 class KORVEX_API CSession : public CMessageReceiver
 {
 public:
-    /// Exit statuses of a replay. Enumerators, not static constants: a
-    /// class the engine's DLL exports would import those as data, which
-    /// korvex.dll never holds for constants.
-    enum ReplayStatus : int
+    /// Exit statuses of a replay. An enumeration rather than static
+    /// constants: those of an exported class would be imported from the
+    /// library on Windows, where nothing defines them.
+    enum ExitStatus : int
     {
         Matched = 0,
         FileUnusable = 2,

@@ -1,7 +1,6 @@
 #include "tests/plugins/PluginTestKit.h"
 
 #include "imaging/ImageLoader.h"
-#include "platform/Gdi.h"
 #include "xml/XML.h"
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "tests/plugins/TestWindow.h"
 
+#include "platform/Gdi.h"
+
 #include <gtest/gtest.h>
 
 namespace
