@@ -8,6 +8,7 @@
 // is no audio device at all, so that the silent devices take over.
 
 #include "tests/e2e/E2e.h"
+#include "tests/e2e/PlayerSession.h"
 #include "tests/e2e/wine/WineGame.h"
 
 #include <algorithm>
@@ -99,43 +100,10 @@ TEST_P(UnderWine, APlayerChangesTheMusicPlaysADayUsesTheConsoleAndQuits)
             << "the title music is not heard on the null sink";
     }
 
-    // The options open with "Exit" selected; five times Up reaches the music.
-    Keys().Press({"Down", "Return", "Up", "Up", "Up", "Up", "Up", "Left"});
-    const Screenshot options = Shoot();
-    EXPECT_EQ(options.Shows(), Screen::Options) << ScreenName(options.Shows());
-    EXPECT_EQ(options.OptionsSelection(), 2);
-
-    Keys().Press({"Escape", "Return"});
-    const Screenshot dayStart = Shoot();
-    ASSERT_EQ(dayStart.Shows(), Screen::Play) << ScreenName(dayStart.Shows());
-    EXPECT_TRUE(dayStart.HudShown());
-    // The player starts at (180, 97), feet down: the face is above that.
-    const auto [startX, startY] = dayStart.SkinCentre();
-    EXPECT_NEAR(startX, 180, 8);
-    EXPECT_NEAR(startY, 80, 16);
-
-    Keys().Hold("Right", std::chrono::milliseconds(700));
-    Keys().Press({"Up"});
-    const Screenshot walked = Shoot();
-    EXPECT_EQ(walked.Shows(), Screen::Play) << ScreenName(walked.Shows());
-    EXPECT_GT(walked.SkinCentre().first, startX + 20) << "the player walked right";
-
-    Keys().Press({"F11"});
-    Keys().Type("a=1");
-    Keys().Press({"Return"});
-    Keys().Type("set");
-    Keys().Press({"Return"});
-    const Screenshot console = Shoot();
-    EXPECT_EQ(console.Shows(), Screen::PlayWithConsole) << ScreenName(console.Shows());
-    Keys().Press({"F11", "Escape", "Escape"});
+    PlayOptionsADayAndTheConsole(Keys(), [&] { return Shoot(); });
+    Keys().Press({"Escape"});
     EXPECT_EQ(m_game.WaitForExit(ExitDeadline), 0) << Output();
-
-    const SavedSettings settings = ReadSavedSettings(SettingsFile());
-    ASSERT_TRUE(settings.read) << SettingsFile() << ": " << settings.size << " bytes";
-    EXPECT_EQ(settings.size, 50u);
-    EXPECT_EQ(settings.musicVolume, 70);
-    EXPECT_EQ(settings.soundVolume, 100);
-    EXPECT_EQ(settings.bindings, DefaultBindings);
+    ExpectSettingsOfTheSession(SettingsFile());
 
     ASSERT_EQ(viewer.Stop(), 0) << ReadFileText(viewer.OutputFile());
     const std::vector<std::string> messages = viewer.Messages();
