@@ -1,6 +1,6 @@
 # The Windows program folder: `cmake --install <build> --prefix <folder>
 # --strip` lays out what a player unpacks and starts (scripts/build-windows
-# makes dist/ambrel-windows-x64/ so):
+# makes dist/ambrel-<version>-windows-x64/ so, and zips it):
 #
 #   ambrel.exe, korvex.dll, tracedock.exe, the plug-in DLLs
 #   libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll
