@@ -59,6 +59,16 @@ std::set<std::string> Exports(const std::string& dll)
     return names;
 }
 
+// The names of `all` that `some` lacks, one a line.
+std::string Without(const std::set<std::string>& all, const std::set<std::string>& some)
+{
+    std::string names;
+    for (const std::string& name : all)
+        if (some.count(name) == 0)
+            names += name + "\n";
+    return names;
+}
+
 class WindowsZip : public testing::Test
 {
 protected:
@@ -114,7 +124,8 @@ TEST_F(WindowsZip, HoldsTheProgramFolderTheReadmeAndTheLicencesAndNothingElse)
 
     std::set<std::string> files;
     ListFiles(Unpacked(), "", files);
-    EXPECT_EQ(files, expected);
+    EXPECT_EQ(Without(expected, files), "") << "missing";
+    EXPECT_EQ(Without(files, expected), "") << "not for a player";
 }
 
 TEST_F(WindowsZip, ItsTextsHaveWindowsLineEndsAndEachPluginExportsGetInterfaceAlone)
