@@ -5,18 +5,46 @@
 #                                    library, the plug-ins, the log viewer and
 #                                    the data, as the build lays them out
 #   <prefix>/bin/ambrel              a link to the program, on PATH
-#   <prefix>/share/applications/     ambrel.desktop, for the desktop's menu
+#                                    (games/ambrel in Debian's package)
+#   <prefix>/share/applications/     com.ozmigames.Ambrel.desktop, the menu entry
+#   <prefix>/share/metainfo/         com.ozmigames.Ambrel.metainfo.xml, what
+#                                    software centres show (AppStream)
 #   <prefix>/share/icons/hicolor/    the icon in six sizes
-#   <prefix>/share/man/man6/ambrel.6 the manual
+#   <prefix>/share/man/man6/ambrel.6 the manual (gzipped in Debian's package)
 #
 # Everything in the program folder finds the rest through $ORIGIN rpaths,
 # so the folder works wherever the prefix is. Test plug-ins and programs
 # that the build also puts into its program folder are not installed.
 
+# The game's rules form the component "game", the one `cmake --install`
+# installs by default and Debian's package "ambrel" holds.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
+
 set(AMBREL_INSTALL_PROGRAM_DIR "lib/ambrel"
     CACHE STRING "The program folder, relative to the installation prefix")
-set(AMBREL_INSTALL_BIN_DIR "bin")
+# Debian keeps the launchers of games in /usr/games (cmake/Packaging.cmake).
+if(KORVEX_DEBIAN_PACKAGES)
+  set(AMBREL_INSTALL_BIN_DIR "games")
+else()
+  set(AMBREL_INSTALL_BIN_DIR "bin")
+endif()
+set(AMBREL_APP_ID com.ozmigames.Ambrel)
 set(program_dir ${AMBREL_INSTALL_PROGRAM_DIR})
+
+# A relative symbolic link <prefix>/link to <prefix>/target, right under
+# any prefix.
+function(korvex_install_link link target)
+  get_filename_component(folder /prefix/${link} DIRECTORY)
+  file(RELATIVE_PATH relative ${folder} /prefix/${target})
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${link}\")
+    message(STATUS \"Installing: \${link} -> ${relative}\")
+    get_filename_component(folder \"\${link}\" DIRECTORY)
+    file(MAKE_DIRECTORY \"\${folder}\")
+    file(CREATE_LINK \"${relative}\" \"\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+  ")
+endfunction()
 
 # The program, the engine, the log viewer and every device plug-in.
 get_property(plugin_targets TARGET korvex_plugins PROPERTY MANUALLY_ADDED_DEPENDENCIES)
@@ -27,10 +55,19 @@ install(TARGETS ambrel korvex tracedock ${plugin_targets}
         RUNTIME DESTINATION ${program_dir}
         LIBRARY DESTINATION ${program_dir} NAMELINK_SKIP)
 
-# The content the build made into the program folder.
+# The content the build made into the program folder. Debian's package
+# links the console's font to the one of fonts-dejavu-core instead of
+# holding a copy of it.
 install(FILES ${KORVEX_PROGRAM_DIR}/Ambrel.assetproject DESTINATION ${program_dir})
+set(system_fonts)
+if(KORVEX_DEBIAN_PACKAGES)
+  set(system_fonts PATTERN DejaVuSans.ttf EXCLUDE)
+  # (The package's prefix is /usr, that of the font.)
+  korvex_install_link(${program_dir}/fonts/DejaVuSans.ttf
+                      share/fonts/truetype/dejavu/DejaVuSans.ttf)
+endif()
 foreach(folder images sounds fonts resources)
-  install(DIRECTORY ${KORVEX_PROGRAM_DIR}/${folder} DESTINATION ${program_dir})
+  install(DIRECTORY ${KORVEX_PROGRAM_DIR}/${folder} DESTINATION ${program_dir} ${system_fonts})
 endforeach()
 # The console's font is DejaVu Sans from Debian, whose licence asks for its
 # notice to travel with the font.
@@ -40,19 +77,17 @@ if(AMBREL_DEJAVU_NOTICE)
           RENAME DejaVu-LICENSE.txt)
 endif()
 
-# The desktop's side: menu entry, icons, manual.
-install(FILES ${CMAKE_SOURCE_DIR}/docs/ambrel.desktop DESTINATION share/applications)
+# The desktop's side: menu entry, software centre's metadata, icons, manual.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/${AMBREL_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/${AMBREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${KORVEX_ICON_DIR}/hicolor DESTINATION share/icons)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/ambrel.6 DESTINATION share/man/man6)
+if(KORVEX_DEBIAN_PACKAGES)
+  korvex_debian_gzip(${CMAKE_SOURCE_DIR}/docs/ambrel.6 ambrel.6.gz manual)
+  install(FILES ${manual} DESTINATION share/man/man6)
+else()
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/ambrel.6 DESTINATION share/man/man6)
+endif()
 
 # The launcher on PATH is a relative link: the program's folder is where its
-# executable really lies, and the link stays right under any prefix.
-file(RELATIVE_PATH launcher_target /prefix/${AMBREL_INSTALL_BIN_DIR}
-     /prefix/${program_dir}/ambrel)
-install(CODE "
-  set(launcher \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${AMBREL_INSTALL_BIN_DIR}/ambrel\")
-  message(STATUS \"Installing: \${launcher} -> ${launcher_target}\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${AMBREL_INSTALL_BIN_DIR}\")
-  file(CREATE_LINK \"${launcher_target}\" \"\${launcher}\" SYMBOLIC)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${launcher}\")
-")
+# executable really lies.
+korvex_install_link(${AMBREL_INSTALL_BIN_DIR}/ambrel ${program_dir}/ambrel)

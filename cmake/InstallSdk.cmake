@@ -13,6 +13,7 @@
 #                                    a program folder takes whole
 #   bin/artgen, sfxgen, musicgen     the content tools
 #   bin/tracedock                    the log viewer
+#   share/man/man1/                  their manuals (gzipped in Debian's package)
 #   lib/cmake/Korvex/                the CMake package: find_package(Korvex 1.0)
 #                                    gives Korvex::korvex, the tools as imported
 #                                    programs, korvex_add_game and korvex_add_plugin
@@ -77,10 +78,23 @@ if(NOT CMAKE_CROSSCOMPILING)
     EXPORT_NAME tracedock)
   set(sdk_programs artgen sfxgen musicgen korvex_sdk_tracedock)
   set_target_properties(${sdk_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  foreach(program artgen sfxgen musicgen tracedock)
+    set(manual ${PROJECT_SOURCE_DIR}/docs/${program}.1)
+    if(KORVEX_DEBIAN_PACKAGES)
+      korvex_debian_gzip(${manual} ${program}.1.gz manual)
+    endif()
+    install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${sdk})
+  endforeach()
+endif()
+# Debian's packages hold the library apart from its development link, in
+# libkorvex1 (cmake/Packaging.cmake): there it is a component of its own.
+set(sdk_library ${sdk})
+if(KORVEX_DEBIAN_PACKAGES)
+  set(sdk_library EXCLUDE_FROM_ALL COMPONENT library NAMELINK_COMPONENT sdk)
 endif()
 install(TARGETS korvex ${sdk_programs} EXPORT KorvexTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ${sdk}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} ${sdk}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} ${sdk_library}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} ${sdk})
 
 # The plug-ins and what they link, for korvex_add_game to copy into a

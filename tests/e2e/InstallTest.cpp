@@ -20,6 +20,8 @@ namespace
 {
 constexpr const char* Prefix = "/usr/local";
 constexpr const char* ProgramFolder = "lib/ambrel";
+// The menu entry's name and the software centre's id.
+constexpr const char* AppId = "com.ozmigames.Ambrel";
 // Folders of content that the install takes from the build's program folder.
 constexpr const char* ContentFolders[] = {"images", "sounds", "fonts", "resources"};
 // The user that runs the installed game when the tests run as root, whom
@@ -106,9 +108,18 @@ TEST_F(Installed, ProgramFolderLauncherMenuEntryIconsAndManual)
         EXPECT_EQ(dynamic.output.find(KORVEX_BINARY_DIR), std::string::npos) << binary;
     }
 
-    const ProgramResult desktop = RunProgram(
-        {"/usr/bin/desktop-file-validate", InstalledPath("share/applications/ambrel.desktop")});
+    // The menu entry, and what software centres show of the game.
+    const ProgramResult desktop =
+        RunProgram({"/usr/bin/desktop-file-validate",
+                    InstalledPath(std::string("share/applications/") + AppId + ".desktop")});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
+    // The tree's check finds the metadata and that the menu entry it names
+    // is there.
+    ASSERT_TRUE(fs::is_regular_file(
+        InstalledPath(std::string("share/metainfo/") + AppId + ".metainfo.xml")));
+    const ProgramResult metainfo =
+        RunProgram({"/usr/bin/appstreamcli", "validate-tree", "--no-net", "--explain", m_prefix});
+    EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
     for (const char* size : {"16", "32", "48", "64", "128", "256"})
         EXPECT_TRUE(fs::is_regular_file(InstalledPath(std::string("share/icons/hicolor/") + size +
                                                       "x" + size + "/apps/ambrel.png")))

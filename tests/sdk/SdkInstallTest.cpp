@@ -85,6 +85,18 @@ TEST_F(SdkInstall, ToolsAndTheLogViewerRunFromBin)
     EXPECT_NE(viewer.output.find("Usage: tracedock"), std::string::npos) << viewer.output;
 }
 
+TEST_F(SdkInstall, ManualsOfTheToolsAndTheLogViewer)
+{
+    for (const char* program : {"artgen", "sfxgen", "musicgen", "tracedock"})
+    {
+        const ProgramResult manual =
+            RunProgram({"/usr/bin/groff", "-man", "-ww", "-z", "-Tutf8",
+                        m_sdk.Path(std::string("share/man/man1/") + program + ".1")});
+        EXPECT_EQ(manual.exitCode, 0) << program;
+        EXPECT_EQ(manual.output, "") << program << ": the manual's warnings";
+    }
+}
+
 TEST_F(SdkInstall, PackageAndPkgConfigFileKnowNothingOfTheBuild)
 {
     const std::string package = m_sdk.Path("lib/cmake/Korvex/");
