@@ -1,5 +1,7 @@
 #include "framework/AppState.h"
 
+#include "framework/StateStack.h"
+
 void CAppState::Init() {}
 
 void CAppState::Exit() {}
@@ -15,6 +17,12 @@ void CAppState::OnUncovered() {}
 bool CAppState::HandleMessage(const AppMessage&)
 {
     return false;
+}
+
+void CAppState::RequestRedraw()
+{
+    if (m_owner != nullptr)
+        m_owner->RequestRedraw();
 }
 
 std::string CAppState::GetParam(const std::string& name, const std::string& fallback) const

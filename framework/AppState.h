@@ -34,6 +34,12 @@ public:
     virtual void OnCovered();
     virtual void OnUncovered();
     virtual bool HandleMessage(const AppMessage& message);
+    /// Whether the state's picture changes only when something reaches the
+    /// game (input, an event, a change of the stack) or the state asks with
+    /// RequestRedraw. While every state is still and nothing happened, the
+    /// frame is not drawn again: the renderer shows the one it holds
+    /// (framework/README.md). A state that does not say so is drawn every frame.
+    virtual bool IsStill() const { return false; }
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -48,6 +54,10 @@ public:
     void SetParam(const std::string& name, const std::string& value) { m_params[name] = value; }
 
 protected:
+    /// A still state's picture changed by other means (a timer, an animation
+    /// it started): the next frame is drawn anew. Nothing while on no stack.
+    void RequestRedraw();
+
     /// For Clone: copies name and parameters; the copy is on no stack.
     CAppState(const CAppState& other) : m_name(other.m_name), m_params(other.m_params) {}
 

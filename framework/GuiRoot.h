@@ -18,6 +18,9 @@ public:
     virtual void DrawGui(IRenderDevice* renderer) = 0;
     /// The console takes the keyboard while it is open.
     virtual void SetInputConnected(bool connected) = 0;
+    /// Whether what DrawGui draws stays as it is until input reaches the game
+    /// (see CAppState::IsStill); a GUI that is not still is drawn every frame.
+    virtual bool IsStill() const = 0;
 };
 
 using GuiRootFactory = IGuiRoot* (*)();

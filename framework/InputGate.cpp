@@ -23,7 +23,23 @@ bool CInputGate::OnSystemMessage(const AppMessage& message)
 
 bool CInputGate::Relay(const AppMessage& message)
 {
-    return !m_frameHeld && Dispatch(message);
+    if (m_frameHeld)
+        return false;
+    m_inputSeen = true;
+    return Dispatch(message);
+}
+
+bool CInputGate::TakeInputSeen()
+{
+    const bool seen = m_inputSeen;
+    m_inputSeen = false;
+    return seen;
+}
+
+bool CInputGate::Seen(bool answer)
+{
+    m_inputSeen = m_inputSeen || answer;
+    return answer;
 }
 
 bool CInputGate::Init(IEnvironment*, HWND)
@@ -52,7 +68,7 @@ void CInputGate::InputUpdate(float elapsed)
 bool CInputGate::WasKeyPressed(int scanCode)
 {
     IInputDevice* device = Open();
-    return device != nullptr && device->WasKeyPressed(scanCode);
+    return Seen(device != nullptr && device->WasKeyPressed(scanCode));
 }
 
 int CInputGate::KeyToBinding(int scanCode)
@@ -63,19 +79,21 @@ int CInputGate::KeyToBinding(int scanCode)
 bool CInputGate::IsBindingDown(int binding)
 {
     IInputDevice* device = Open();
-    return device != nullptr && device->IsBindingDown(binding);
+    return Seen(device != nullptr && device->IsBindingDown(binding));
 }
 
 bool CInputGate::WasBindingPressed(int binding)
 {
     IInputDevice* device = Open();
-    return device != nullptr && device->WasBindingPressed(binding);
+    return Seen(device != nullptr && device->WasBindingPressed(binding));
 }
 
 int CInputGate::GetPressedBinding()
 {
     IInputDevice* device = Open();
-    return device != nullptr ? device->GetPressedBinding() : 0;
+    const int binding = device != nullptr ? device->GetPressedBinding() : 0;
+    Seen(binding != 0);
+    return binding;
 }
 
 bool CInputGate::AcceptBinding(int binding)

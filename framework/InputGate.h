@@ -47,6 +47,9 @@ public:
 
     /// Whether the console holds the input of the current frame.
     bool IsHeld() const { return m_frameHeld; }
+    /// Whether the game was answered a press or a held key, or its receivers
+    /// got a message, since the last call: input that may change the picture.
+    bool TakeInputSeen();
 
 private:
     /// A receiver that hands its messages to one of the gate's operations.
@@ -69,6 +72,8 @@ private:
     bool OnSystemMessage(const AppMessage& message);
     /// The device's input messages, passed on to the gate's receivers.
     bool Relay(const AppMessage& message);
+    /// Notes an answer that tells of input, and gives it back.
+    bool Seen(bool answer);
 
     /// The device while the game may have its input, else null.
     IInputDevice* Open() const { return m_frameHeld ? nullptr : m_device; }
@@ -81,4 +86,5 @@ private:
     /// The console was open at some moment since the last frame began.
     bool m_consoleSinceLastFrame = false;
     bool m_frameHeld = false;
+    bool m_inputSeen = false;
 };

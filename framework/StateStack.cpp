@@ -45,6 +45,7 @@ bool CStateStack::HandleMessage(const AppMessage& message)
 
 void CStateStack::PushState(CAppState* state)
 {
+    m_redrawAsked = true;
     if (state == nullptr)
         return;
     if (!m_states.empty())
@@ -57,6 +58,7 @@ void CStateStack::PushState(CAppState* state)
 
 void CStateStack::PopState()
 {
+    m_redrawAsked = true;
     if (m_states.empty())
         return;
     CAppState* state = m_states.back();
@@ -85,6 +87,7 @@ void CStateStack::ChangeState(CAppState* state)
 
 void CStateStack::PushStateOnStack(CAppState* state)
 {
+    m_redrawAsked = true;
     if (state == nullptr)
         return;
     state->m_owner = this;
@@ -94,6 +97,7 @@ void CStateStack::PushStateOnStack(CAppState* state)
 
 void CStateStack::RemoveStateFromStack(CAppState* state)
 {
+    m_redrawAsked = true;
     if (state == nullptr)
         return;
     m_states.remove(state);
@@ -174,8 +178,16 @@ void CStateStack::UpdateFrame(float elapsed)
 
 void CStateStack::Render(IRenderDevice* renderer)
 {
+    // Asked for before drawing: a state may ask again while it draws.
+    m_redrawAsked = false;
     std::vector<CAppState*> states(m_states.begin(), m_states.end());
     for (CAppState* state : states)
         if (IsOnStack(state))
             state->Render(renderer);
+}
+
+bool CStateStack::IsStill() const
+{
+    return !m_redrawAsked && std::all_of(m_states.begin(), m_states.end(),
+                                         [](const CAppState* state) { return state->IsStill(); });
 }

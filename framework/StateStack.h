@@ -87,6 +87,11 @@ public:
     void UpdateTick();
     void UpdateFrame(float elapsed);
     void Render(IRenderDevice* renderer);
+    /// Whether the picture it drew last is still its picture: every state on
+    /// it is still, and neither a state's RequestRedraw nor a change of the
+    /// stack came since that Render.
+    bool IsStill() const;
+    void RequestRedraw() { m_redrawAsked = true; }
 
     CAppState* Top() const { return m_states.empty() ? nullptr : m_states.back(); }
     bool IsEmpty() const { return m_states.empty(); }
@@ -100,6 +105,7 @@ private:
     CEventQueue* m_queue;
     std::list<CAppState*> m_states;
     int m_changeNesting = 0;
+    bool m_redrawAsked = true;
     int m_initializedId = 0;
     int m_exitedId = 0;
     int m_pushedOnStackId = 0;

@@ -140,6 +140,10 @@ public:
     // device itself unless a session is recorded or replayed.
     IInputDevice* SessionInputFor(IInputDevice* device) const { return m_session.InputFor(device); }
 
+    /// The next frame is drawn anew, for a change of the picture that no
+    /// state, console or GUI tells of (framework/README.md).
+    void RequestRedraw() { m_redrawAsked = true; }
+
     /// Ends the main loop after the current pass, with the exit code.
     void RequestShutdown(int exitCode);
     bool IsShutdownRequested() const { return m_shutdownRequested; }
@@ -204,8 +208,10 @@ protected:
     void DeliverPending();
     void TakeScreenshotOnRequest();
     /// BeginFrame, Render, the console, EndFrame, Present; nothing when the
-    /// renderer skips the frame.
+    /// renderer skips the frame. A still screen is only presented again.
     void DrawFrame();
+    /// Whether anything may have changed the picture since it was drawn.
+    bool TakeRedraw();
     /// Announces the shutdown, pops every state and releases the runtime
     /// assets, the devices and their libraries, the assets, then the window.
     void ShutDown();
@@ -373,6 +379,9 @@ private:
     mutable CSession m_session{m_dispatcher, m_sessionHost};
     bool m_shutdownRequested = false;
     bool m_shutDownDone = false;
+    /// Something reached the game since the last frame drawn (a window
+    /// message, an event) or RequestRedraw asked.
+    bool m_redrawAsked = true;
 
     HMENU m_menu = nullptr;
     HINSTANCE m_instance = nullptr;

@@ -84,6 +84,7 @@ void CVexelApp2d::ActivePass()
         }
         TranslateMessage(&message);
         DispatchMessageA(&message);
+        m_redrawAsked = true;
     }
 
     float now = Now();
@@ -139,6 +140,8 @@ void CVexelApp2d::FixedStep()
 
 void CVexelApp2d::DeliverPending()
 {
+    if (GetEventQueue()->GetQueuedCount() > 0)
+        m_redrawAsked = true;
     m_dispatcher.DrainReceivers();
     GetEventQueue()->ProcessEvents();
 }
@@ -155,10 +158,32 @@ void CVexelApp2d::TakeScreenshotOnRequest()
                            { return m_renderer->SaveScreenshot(path); });
 }
 
+bool CVexelApp2d::TakeRedraw()
+{
+    // The input gate is asked every frame, so that what it saw goes with its
+    // frame. A replay answers the game from its recording, not through the
+    // gate: it draws every frame it draws.
+    const bool input = m_gameInput.TakeInputSeen();
+    return m_redrawAsked || input || m_session.IsReplaying() || m_console.IsOpen() ||
+           !m_stack.IsStill() || (m_gui != nullptr && !m_gui->IsStill());
+}
+
 void CVexelApp2d::DrawFrame()
 {
-    if (m_renderer == nullptr || !m_renderer->BeginFrame())
+    if (m_renderer == nullptr)
         return;
+    if (!TakeRedraw() && m_renderer->HoldsFrame())
+    {
+        // A still screen: shown again where the window needs it, and paced,
+        // but neither recorded nor drawn.
+        m_renderer->Present(nullptr, nullptr);
+        return;
+    }
+    // Asked for again until a frame is really drawn.
+    m_redrawAsked = true;
+    if (!m_renderer->BeginFrame())
+        return;
+    m_redrawAsked = false;
     Render(m_renderer);
     DrawConsole();
     m_renderer->EndFrame();

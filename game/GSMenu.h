@@ -26,6 +26,8 @@ public:
     void Exit() override;
     void UpdateFrame(float dt) override;
     void Render(IRenderDevice* renderer) override;
+    // Its picture changes only with the keys (and the pointer) that reach it.
+    bool IsStill() const override { return true; }
 
     int GetSelection() const { return m_selection; }
 

@@ -189,6 +189,8 @@ public:
     void UpdateGui(int timeMs) override { UpdateTree(timeMs); }
     void DrawGui(IRenderDevice* renderer) override;
     void SetInputConnected(bool connected) override;
+    /// An empty tree draws nothing; one with components is drawn every frame.
+    bool IsStill() const override { return Children().empty(); }
 
 private:
     IRenderDevice* m_renderer = nullptr;

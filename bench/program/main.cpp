@@ -16,7 +16,7 @@
 // thread slept in between (the renderer's pacing): the work of one pass of
 // the main loop.
 //
-// Usage: bench_program [rounds]
+// Usage: bench_program [rounds] [start-up]    (start-up: only the start-up rows)
 
 #include "bench/harness/Harness.h"
 
@@ -37,7 +37,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,25 +145,23 @@ public:
     }
     long long StartedNs() const { return m_started; }
 
-    // Seconds of CPU the process used so far, all its threads.
-    double CpuSeconds() const
+    // Seconds of CPU the process used so far, all its threads, or its main
+    // thread alone: the scheduler's own nanoseconds (schedstat), as an idle
+    // program's clock ticks (10 ms) are too coarse for its tenths of a per cent.
+    double CpuSeconds(bool mainThreadOnly = false) const
     {
-        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        long long user = 0, system = 0;
-        for (int i = 3; fields >> field; ++i)
+        const fs::path tasks = "/proc/" + std::to_string(m_pid) + "/task";
+        long long nanoseconds = 0;
+        std::error_code error;
+        for (const fs::directory_entry& task : fs::directory_iterator(tasks, error))
         {
-            if (i == 14)
-                user = std::atoll(field.c_str());
-            if (i == 15)
-            {
-                system = std::atoll(field.c_str());
-                break;
-            }
+            if (mainThreadOnly && task.path().filename() != std::to_string(m_pid))
+                continue;
+            long long onCpu = 0;
+            std::ifstream(task.path() / "schedstat") >> onCpu;
+            nanoseconds += onCpu;
         }
-        return static_cast<double>(user + system) / sysconf(_SC_CLK_TCK);
+        return nanoseconds / 1e9;
     }
 
     // Ends the program as closing its window would (SIGTERM), and gives the
@@ -243,14 +240,19 @@ struct StartUp
     double cpuMs = 0;  // the process's processor time until then
 };
 
-StartUp MeasureStartUp(const Setup& setup, int run)
+// Headless (SDL's dummy driver: the plain renderer), or, given a display,
+// under X with the accelerated renderer.
+StartUp MeasureStartUp(const Setup& setup, int run, const std::string& display = {})
 {
     const std::string frames =
         (setup.folder / ("start" + std::to_string(run) + ".frames")).string();
     const std::string log = (setup.folder / "start.log").string();
     fs::remove(frames);
     std::vector<std::string> environment = GameEnvironment(setup, frames);
-    environment.push_back("SDL_VIDEODRIVER=dummy");
+    if (display.empty())
+        environment.push_back("SDL_VIDEODRIVER=dummy");
+    else
+        environment.insert(environment.end(), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display});
     Child game({setup.program}, environment, log);
     bench::Require(game.Running(), "cannot start " + setup.program);
     bench::Require(WaitFor([&] { return ReadFrames(frames).size() >= 3; }, 30s),
@@ -267,6 +269,23 @@ StartUp MeasureStartUp(const Setup& setup, int run)
         }
     }
     return {(menu.at - game.StartedNs()) / 1e6, menu.processCpu / 1e6};
+}
+
+// The peer's first frame on SDL's accelerated renderer, under X, from
+// starting the process: the least any program on SDL's GL renderer takes.
+StartUp MeasurePeerFrame(const Setup& setup, int run, const std::string& display)
+{
+    const std::string frames = (setup.folder / ("peer" + std::to_string(run) + ".frames")).string();
+    fs::remove(frames);
+    Child peer({KORVEX_SDL_PEER, "frame"},
+               {"LD_PRELOAD=" + setup.probe, "KORVEX_PROBE_OUT=" + frames, "SDL_VIDEODRIVER=x11",
+                "DISPLAY=" + display},
+               "/dev/null");
+    bench::Require(WaitFor([&] { return !ReadFrames(frames).empty(); }, 30s),
+                   "the SDL peer showed no frame");
+    peer.Stop();
+    const Shown first = ReadFrames(frames).front();
+    return {(first.at - peer.StartedNs()) / 1e6, first.processCpu / 1e6};
 }
 
 // An Xvfb of our own, on the first free display from :70, without key repeat.
@@ -307,6 +326,7 @@ bool XDoTool(const std::string& display, std::vector<std::string> arguments)
 struct Session
 {
     double idleCpu = 0;        // per cent of one core
+    double idleMainCpu = 0;    // the main thread's alone
     double playCpu = 0;        // per cent of one core
     double longestMs = 0;      // longest frame's work in the minute of play
     double longestCpuMs = 0;   // the most processor time the main thread spent on one frame
@@ -326,6 +346,18 @@ void RequireMusic(const std::string& log)
          {"no audio device could be opened", "SDL audio did not start", "cannot be played"})
         bench::Require(text.find(refusal) == std::string::npos,
                        std::string("the music did not play (\"") + refusal + "\" in " + log + ")");
+}
+
+// The peer's CPU over 10 s, per cent of one core: an SDL program that only
+// wakes 60 times a second, under the same X server.
+double IdlePeerCpu(const XServer& x)
+{
+    Child peer({KORVEX_SDL_PEER, "idle"}, {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"},
+               "/dev/null");
+    std::this_thread::sleep_for(3s);
+    const double start = peer.CpuSeconds();
+    std::this_thread::sleep_for(10s);
+    return 100 * (peer.CpuSeconds() - start) / 10;
 }
 
 // The game under Xvfb with the renderer chosen, and more arguments.
@@ -392,9 +424,10 @@ Session RunUnderX(const Setup& setup, const XServer& x, bool accelerated, double
                    "the game showed nothing under Xvfb");
     std::this_thread::sleep_for(3s);
     Session session;
-    const double idleStart = game.CpuSeconds();
+    const double idleStart = game.CpuSeconds(), idleMainStart = game.CpuSeconds(true);
     std::this_thread::sleep_for(10s);
     session.idleCpu = 100 * (game.CpuSeconds() - idleStart) / 10;
+    session.idleMainCpu = 100 * (game.CpuSeconds(true) - idleMainStart) / 10;
 
     const double cpuStart = game.CpuSeconds();
     double cpuAt10 = -1;
@@ -454,95 +487,148 @@ std::string TimeGoal(double wallMs, double cpuMs, double goalMs)
                "waiting for a core of the shared, loaded machine";
     return "**not met**";
 }
+
+struct StartUps
+{
+    std::vector<double> wallMs, cpuMs;
+    void Add(const StartUp& once)
+    {
+        wallMs.push_back(once.wallMs);
+        cpuMs.push_back(once.cpuMs);
+    }
+};
+
+std::string StartUpFigure(const StartUps& runs)
+{
+    return Spread(runs.wallMs, "%.0f ms") + ", of which processor time " +
+           Spread(runs.cpuMs, "%.0f ms");
+}
+
+// With a peer, a missed goal that the peer misses as well is said to be below
+// what SDL itself takes here.
+void PrintStartUp(const std::string& what, const StartUps& runs, double goalMs,
+                  const StartUps* peer = nullptr)
+{
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "≤ %.0f ms", goalMs);
+    std::string figure = StartUpFigure(runs),
+                status = TimeGoal(Median(runs.wallMs), Median(runs.cpuMs), goalMs);
+    if (peer != nullptr)
+    {
+        figure += " (an SDL program that shows one frame on SDL's accelerated renderer and "
+                  "nothing else: " +
+                  StartUpFigure(*peer) + ")";
+        if (Median(runs.wallMs) > goalMs && Median(peer->wallMs) > goalMs)
+            status = "**not met**: SDL's GL renderer on Mesa alone takes longer here (the "
+                     "peer), above all loading Mesa's libraries and making its context";
+    }
+    bench::PrintPlainRow(what, figure, goal, status);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = bench::RoundsFromArguments(argc, argv);
+    const bool startUpOnly = argc > 2 && std::string(argv[2]) == "start-up";
     Setup setup{KORVEX_GAME_PROGRAM, KORVEX_PRESENT_PROBE, {}};
     setup.folder = fs::temp_directory_path() / ("korvex-bench-program-" + std::to_string(getpid()));
     fs::create_directories(setup.folder);
     const double playSeconds = 60;
     const double RecordingPlaySeconds = 15;
 
-    std::vector<double> startUp, startUpCpu;
-    for (int run = 0; run < rounds; ++run)
-    {
-        const StartUp once = MeasureStartUp(setup, run);
-        startUp.push_back(once.wallMs);
-        startUpCpu.push_back(once.cpuMs);
-    }
-
     XServer x;
     bench::Require(x.Running(), "cannot start Xvfb");
-    const Session plain = RunUnderX(setup, x, false, playSeconds);
-    const Session accelerated = RunUnderX(setup, x, true, playSeconds);
+    // Headless and under X in turns, so that both meet the same load.
+    StartUps headless, underX, peerFrame;
+    for (int run = 0; run < rounds; ++run)
+    {
+        headless.Add(MeasureStartUp(setup, run));
+        underX.Add(MeasureStartUp(setup, run, x.Display()));
+        peerFrame.Add(MeasurePeerFrame(setup, run, x.Display()));
+    }
+    Session plain, accelerated;
+    double peerIdle = 0;
     // Recording against not, side by side: pairs of short plays, the order
     // flipped every pair.
     std::vector<double> recorded, unrecorded, ratios;
-    for (int pair = 0; pair < rounds; ++pair)
+    if (!startUpOnly)
     {
-        const bool recordFirst = pair % 2 == 0;
-        const double first = MedianFrameCpuMs(setup, x, recordFirst, RecordingPlaySeconds);
-        const double second = MedianFrameCpuMs(setup, x, !recordFirst, RecordingPlaySeconds);
-        recorded.push_back(recordFirst ? first : second);
-        unrecorded.push_back(recordFirst ? second : first);
-        ratios.push_back(recorded.back() / unrecorded.back());
+        peerIdle = IdlePeerCpu(x);
+        plain = RunUnderX(setup, x, false, playSeconds);
+        accelerated = RunUnderX(setup, x, true, playSeconds);
+        for (int pair = 0; pair < rounds; ++pair)
+        {
+            const bool recordFirst = pair % 2 == 0;
+            const double first = MedianFrameCpuMs(setup, x, recordFirst, RecordingPlaySeconds);
+            const double second = MedianFrameCpuMs(setup, x, !recordFirst, RecordingPlaySeconds);
+            recorded.push_back(recordFirst ? first : second);
+            unrecorded.push_back(recordFirst ? second : first);
+            ratios.push_back(recorded.back() / unrecorded.back());
+        }
     }
 
     bench::PrintSection(
         "The whole program",
         "build-bench/program/ambrel as a player starts it, measured from outside: a "
         "preloaded probe notes each shown frame and the main thread's sleeps; nothing is "
-        "added to the program. Start-up headless (SDL's dummy driver, plain renderer), median "
-        "of " +
+        "added to the program. Start-up to the first menu frame, median of " +
             std::to_string(rounds) +
-            " starts (lowest-highest). The rest under an Xvfb "
-            "(1280x1024, Mesa llvmpipe for the accelerated renderer) started by the benchmark: "
-            "the whole process's CPU (music decoding and the audio thread included) over 10 s "
-            "idle on the title menu and over the first 10 s of play, and a frame's work (time "
+            " starts (lowest-highest), headless (SDL's dummy driver, plain renderer) and "
+            "under an Xvfb started by the benchmark (1280x1024, the accelerated renderer on "
+            "Mesa's llvmpipe), in turns. The rest under the same Xvfb: "
+            "the CPU of the game's main thread and of the whole process (music decoding and "
+            "the audio thread included) over 10 s idle on the title menu, beside an SDL "
+            "program that only wakes 60 times a second, the process's CPU over the first 10 s "
+            "of play, and a frame's work (time "
             "between two shown frames less the pacing sleep) over a minute of play, the player "
             "running and jumping (xdotool). Times are on the clock; beside them stands the "
             "processor time the process (start-up) or its main thread (one frame) spent, which "
             "the load of the machine does not stretch. The game runs with glibc malloc's "
             "defaults.");
     std::printf("| what | figure | goal | |\n|---|---|---|---|\n");
-    const double startMedian = Median(startUp);
-    bench::PrintPlainRow("start-up to the first menu frame, plain renderer, headless",
-                         Spread(startUp, "%.0f ms") + ", of which processor time " +
-                             Spread(startUpCpu, "%.0f ms"),
-                         "≤ 150 ms", TimeGoal(startMedian, Median(startUpCpu), 150));
-    for (const auto& [label, s] :
-         {std::pair<const char*, const Session&>{"plain", plain},
-          std::pair<const char*, const Session&>{"accelerated", accelerated}})
+    PrintStartUp("start-up to the first menu frame, plain renderer, headless", headless, 50);
+    PrintStartUp("start-up to the first menu frame, accelerated renderer, Xvfb", underX, 100,
+                 &peerFrame);
+    if (!startUpOnly)
     {
-        const std::string renderer = std::string(label) + " renderer";
-        bench::PrintPlainRow("peak memory, " + renderer, Figure("%.0f MiB", s.peakMiB), "-", "");
-        bench::PrintPlainRow("CPU idle on the menu, " + renderer,
-                             Figure("%.1f %% of one core", s.idleCpu), "≤ 3 %",
-                             s.idleCpu <= 3 ? "met" : "**not met**");
-        bench::PrintPlainRow("CPU in play, " + renderer, Figure("%.1f %% of one core", s.playCpu),
-                             "-", "");
+        for (const auto& [label, s] :
+             {std::pair<const char*, const Session&>{"plain", plain},
+              std::pair<const char*, const Session&>{"accelerated", accelerated}})
+        {
+            const std::string renderer = std::string(label) + " renderer";
+            bench::PrintPlainRow("peak memory, " + renderer, Figure("%.0f MiB", s.peakMiB), "-",
+                                 "");
+            // The menu's own cost is its main thread's; the process adds the music.
+            bench::PrintPlainRow(
+                "CPU idle on the menu, " + renderer,
+                Figure("main thread %.2f %%", s.idleMainCpu) +
+                    Figure(", whole process with the music decoding %.2f %% of one core",
+                           s.idleCpu) +
+                    Figure(" (an SDL program that wakes 60 times a second: %.2f %%)", peerIdle),
+                "≤ 0.5 %", s.idleMainCpu <= 0.5 ? "met" : "**not met**");
+            bench::PrintPlainRow("CPU in play, " + renderer,
+                                 Figure("%.1f %% of one core", s.playCpu), "-", "");
+            bench::PrintPlainRow(
+                "frames over 16.7 ms of processor time in a minute of play, " + renderer,
+                Figure("%.0f", s.overGoalFrames) + "; the most processor time of one frame " +
+                    Figure("%.1f ms", s.longestCpuMs) + ", the longest frame on the clock " +
+                    Figure("%.1f ms", s.longestMs) + " (frames shown " +
+                    Figure("%.1f", s.framesPerSecond) + " per second; longest gap " +
+                    Figure("%.1f ms", s.longestGapMs) + ")",
+                "none", s.overGoalFrames == 0 ? "met" : "**not met**");
+        }
+        const double ratio = Median(ratios);
         bench::PrintPlainRow(
-            "longest frame in a minute of play, " + renderer,
-            Figure("%.1f ms", s.longestMs) + "; the most processor time of one frame " +
-                Figure("%.1f ms", s.longestCpuMs) + ", frames over 16.7 ms of it " +
-                Figure("%.0f", s.overGoalFrames) + " (frames shown " +
-                Figure("%.1f", s.framesPerSecond) + " per second; longest gap " +
-                Figure("%.1f ms", s.longestGapMs) + ")",
-            "≤ 16.7 ms", TimeGoal(s.longestMs, s.longestCpuMs, 16.7));
+            "a frame's processor time in play, plain renderer, recording the session (--record) "
+            "against not",
+            "median " + Figure("%.3f ms", Median(recorded)) + " recording, " +
+                Figure("%.3f ms", Median(unrecorded)) + " not: " + Figure("%.2f×", ratio) + " (" +
+                Figure("%.2f", *std::min_element(ratios.begin(), ratios.end())) + "-" +
+                Figure("%.2f", *std::max_element(ratios.begin(), ratios.end())) + ") over " +
+                std::to_string(rounds) + " alternating pairs of " +
+                Figure("%.0f s", RecordingPlaySeconds) + " of play",
+            "no measurable frame time", ratio <= 1.05 ? "met" : "**not met**");
     }
-    const double ratio = Median(ratios);
-    bench::PrintPlainRow(
-        "a frame's processor time in play, plain renderer, recording the session (--record) "
-        "against not",
-        "median " + Figure("%.3f ms", Median(recorded)) + " recording, " +
-            Figure("%.3f ms", Median(unrecorded)) + " not: " + Figure("%.2f×", ratio) + " (" +
-            Figure("%.2f", *std::min_element(ratios.begin(), ratios.end())) + "-" +
-            Figure("%.2f", *std::max_element(ratios.begin(), ratios.end())) + ") over " +
-            std::to_string(rounds) + " alternating pairs of " +
-            Figure("%.0f s", RecordingPlaySeconds) + " of play",
-        "no measurable frame time", ratio <= 1.05 ? "met" : "**not met**");
     std::error_code ignored;
     fs::remove_all(setup.folder, ignored);
     return 0;

@@ -1,9 +1,11 @@
 // The plain renderer's drawing against SDL's: the play state's scene drawn
-// into a 640 x 480 R5G6B5 frame by our loops (BlitImage, FillArea) and by
-// SDL's software renderer (SDL_CreateSoftwareRenderer on an R5G6B5 surface,
-// SDL_RenderCopyF), both from the same A8R8G8B8 images; and colour-keyed
-// sprites onto R5G6B5 by our loops and by SDL_BlitSurface, with and without
-// SDL's run-length acceleration.
+// into a 640 x 480 R5G6B5 frame by our blitter (CBlitter, from the images
+// as the plug-in keeps them) and by SDL's software renderer
+// (SDL_CreateSoftwareRenderer on an R5G6B5 surface, SDL_RenderCopyF), both
+// from the same A8R8G8B8 pixels; and colour-keyed sprites onto R5G6B5 by our
+// blitter and by SDL_BlitSurface, with and without SDL's run-length
+// acceleration. The loops run at the process's instruction-set level
+// (KORVEX_ISA; bench/run runs this program once per level).
 //
 // The images, sections and font are the game's own (the program folder's
 // Ambrel.assetproject), read and converted as the renderer reads them.
@@ -14,7 +16,9 @@
 #include "foundation/DataChunk.h"
 #include "imaging/ImageData.h"
 #include "imaging/ImageLoader.h"
-#include "plugins/gfxplain/Raster565.h"
+#include "plugins/gfxplain/raster/Blitter.h"
+#include "plugins/gfxplain/raster/PlainImage.h"
+#include "plugins/gfxshared/DrawList.h"
 #include "plugins/gfxshared/GlyphFont.h"
 #include "plugins/gfxshared/ImageFiles.h"
 #include "xml/XML.h"
@@ -35,11 +39,13 @@ constexpr int Width = 640;
 constexpr int Height = 480;
 const std::string ProgramFolder = KORVEX_PROGRAM_DIR;
 
-// One image as both contenders hold it: our A8R8G8B8 pixels and an SDL
-// texture made from the same pixels for the software renderer.
+// One image as both contenders hold it: the A8R8G8B8 pixels, our image made
+// from them, and an SDL texture made from the same pixels for the software
+// renderer.
 struct Picture
 {
     std::unique_ptr<ImageData> pixels;
+    std::unique_ptr<CPlainImage> plain;
     SDL_Texture* texture = nullptr;
 };
 
@@ -148,6 +154,7 @@ private:
         bench::Require(picture.texture != nullptr, SDL_GetError());
         SDL_UpdateTexture(picture.texture, nullptr, pixels->GetData(), pixels->GetPitch());
         SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        picture.plain = std::make_unique<CPlainImage>(*pixels);
         picture.pixels = std::move(pixels);
         return picture;
     }
@@ -240,7 +247,7 @@ SDL_Rect Rect(const SDL_FRect& area)
     return clipped;
 }
 
-// The scene's rectangles as our loops take them.
+// The scene's rectangles as our drawing takes them.
 PixelRect Ours(const SDL_Rect& rect)
 {
     return PixelRect{rect.x, rect.y, rect.w, rect.h};
@@ -251,37 +258,42 @@ PixelRectF Ours(const SDL_FRect& rect)
     return PixelRectF{rect.x, rect.y, rect.w, rect.h};
 }
 
-// Ours: the plain renderer's own loops into its own frame.
+// Ours: the plain renderer's own drawing into its own frame, from a draw
+// list recorded as the renderer records it (the game clears the frame first).
 class PlainFrame
 {
 public:
-    PlainFrame() : m_pixels(Width * Height) { m_frame = {m_pixels.data(), Width, Height, Width}; }
+    PlainFrame() : m_pixels(Width * Height)
+    {
+        m_blitter.SetFrame({m_pixels.data(), Width, Height, Width});
+    }
 
     void Draw(const std::vector<Piece>& pieces)
     {
         const PixelRect all{0, 0, Width, Height};
-        FillArea(m_frame, all, 0xFF000000);
+        m_list.Clear();
+        m_list.Fill(all, all, 0xFF000000);
         for (const Piece& piece : pieces)
         {
             if (piece.picture == nullptr)
-                FillArea(m_frame, Ours(Rect(piece.target)), piece.tint);
+                m_list.Fill(all, Ours(Rect(piece.target)), piece.tint);
             else
-                BlitImage(m_frame, all, *piece.picture->pixels, Ours(piece.source),
-                          Ours(piece.target), piece.tint, m_scratch);
+                m_list.Blit(all, *piece.picture->plain, Ours(piece.source), Ours(piece.target),
+                            piece.tint);
         }
+        m_blitter.DrawFrame(m_list);
     }
 
-    void Blit(const ImageData& image, const SDL_Rect& source, int x, int y)
+    void Blit(const CRasterImage& image, const SDL_Rect& source, int x, int y)
     {
         const PixelRectF target{float(x), float(y), float(source.w), float(source.h)};
-        BlitImage(m_frame, {0, 0, Width, Height}, image, Ours(source), target, 0xFFFFFFFF,
-                  m_scratch);
+        m_blitter.Blit({0, 0, Width, Height}, image, Ours(source), target, CBlitter::NoTint);
     }
 
 private:
     std::vector<std::uint16_t> m_pixels;
-    Frame565 m_frame;
-    BlitScratch m_scratch;
+    CDrawList m_list;
+    CBlitter m_blitter;
 };
 
 void DrawWithSdl(SDL_Renderer* renderer, const std::vector<Piece>& pieces)
@@ -306,10 +318,13 @@ void DrawWithSdl(SDL_Renderer* renderer, const std::vector<Piece>& pieces)
     SDL_RenderFlush(renderer);
 }
 
+const char* const SceneCause =
+    "the background is a copy of its rows once it is kept; the rest is the pieces' spans and "
+    "fills, which only a machine short of memory bandwidth slows this far";
 const char* const KeyedCause =
-    "ours reads the renderer's A8R8G8B8 images, 4 bytes a pixel with the key as alpha, and "
-    "packs each pixel to 5-6-5 as it draws; SDL copies a sprite kept in the frame's own "
-    "16-bit format, half the bytes, so a small sprite leaves ours little room";
+    "both copy the same R5G6B5 pixels run by run (ours from the spans encoded when a piece is "
+    "first drawn, SDL from its run-length encoding), so the frame's memory decides and a "
+    "loaded machine's rounds spread to both sides of 1";
 
 // Where the n-th sprite of a run lands: spread over the frame, partly
 // clipped at its edges as sprites in play are.
@@ -353,7 +368,7 @@ void CompareScene(const GameArt& art, SDL_Renderer* renderer, int rounds)
                   "play scene, %zu pieces, 640 x 480 (frames per second of processor time: "
                   "ours %.0f, SDL %.0f)",
                   frames[0].size(), 1000 / result.oursMs, 1000 / result.peerMs);
-    bench::PrintRow(what, "SDL software renderer", result, {1.0, ""});
+    bench::PrintRow(what, "SDL software renderer", result, {8.0, SceneCause});
 }
 
 void CompareKeyed(const GameArt& art, SDL_Surface* target, int rounds)
@@ -374,7 +389,7 @@ void CompareKeyed(const GameArt& art, SDL_Surface* target, int rounds)
                     for (int n = 0; n < Count; ++n)
                     {
                         const SDL_Point at = SpritePlace(n, section.rect);
-                        plain.Blit(*section.picture->pixels, section.rect, at.x, at.y);
+                        plain.Blit(section.picture->plain->Pixels(), section.rect, at.x, at.y);
                     }
                 },
                 [&]
@@ -390,7 +405,7 @@ void CompareKeyed(const GameArt& art, SDL_Surface* target, int rounds)
             const std::string peer = runLength ? "SDL_BlitSurface, RLE" : "SDL_BlitSurface";
             bench::PrintRow(std::string(size) + " colour-keyed, " + std::to_string(Count) +
                                 " sprites",
-                            peer, result, runLength ? bench::Goal{} : bench::Goal{1.0, KeyedCause});
+                            peer, result, bench::Goal{1.0, KeyedCause});
             SDL_FreeSurface(sprite);
         }
     }
@@ -411,18 +426,20 @@ int main(int argc, char** argv)
         const GameArt art(renderer);
         bench::PrintSection(
             "The plain renderer",
-            "Our drawing loops (the plain renderer's BlitImage and FillArea) against SDL's own "
-            "software renderer (SDL_CreateSoftwareRenderer on an R5G6B5 surface, SDL_RenderCopyF, "
-            "blending, colour and alpha modulation) drawing the same pieces from the same "
-            "A8R8G8B8 images, the game's art and font, into a 640 x 480 R5G6B5 frame; times per "
-            "frame. The scene is the play state's: the background scaled over the frame and "
-            "tinted, eight belts, the heart parts on them, the floor's 61 objects (six "
-            "machines, 51 platforms as fills, three walls that draw nothing, the player) and "
-            "the HUD's texts, in 60 frames that each move what moves in play. Colour-keyed "
-            "sprites: ours blits the A8R8G8B8 image whose key became "
-            "alpha, as the renderer does; SDL_BlitSurface blits the sprite converted to R5G6B5 "
-            "with magenta as its colour key (its fastest form), once plain and once "
-            "run-length encoded (SDL_RLEACCEL); times per 100 sprites.");
+            "Our drawing (the plain renderer's CBlitter, plugins/gfxplain/raster: pieces at "
+            "their own size span by span, scaled ones from a copy kept while they stay the "
+            "same) against SDL's own software renderer (SDL_CreateSoftwareRenderer on an "
+            "R5G6B5 surface, SDL_RenderCopyF, blending, colour and alpha modulation) drawing "
+            "the same pieces from the same A8R8G8B8 pixels, the game's art and font, into a "
+            "640 x 480 R5G6B5 frame; times per frame. The scene is the play state's: the "
+            "background scaled over the frame and tinted, eight belts, the heart parts on "
+            "them, the floor's 61 objects (six machines, 51 platforms as fills, three walls "
+            "that draw nothing, the player) and the HUD's texts, in 60 frames that each move "
+            "what moves in play. Colour-keyed sprites: ours blits the image whose key became "
+            "alpha, as the renderer holds it (its pieces encoded into spans the first time "
+            "they are drawn); SDL_BlitSurface blits the sprite converted to R5G6B5 with "
+            "magenta as its colour key, once plain and once run-length encoded "
+            "(SDL_RLEACCEL, its fastest form); times per 100 sprites.");
         bench::PrintHeader();
         CompareScene(art, renderer, rounds);
         CompareKeyed(art, target, rounds);

@@ -47,6 +47,11 @@ public:
     virtual void EndFrame() = 0;
     /// Shows the frame; the program passes two nulls (the whole frame).
     virtual void Present(const RECT* source, const RECT* destination) = 0;
+    /// Whether the frame drawn last is still there for Present to show again
+    /// without BeginFrame, drawing and EndFrame first; the program then skips
+    /// drawing a still screen. A device that cannot keep its frame (or has
+    /// lost it) answers false and is drawn every frame.
+    virtual bool HoldsFrame() { return false; }
 
     virtual bool ToggleFullscreen() = 0;
     virtual bool IsFullscreen() = 0;

@@ -4,7 +4,7 @@
 // where DirectDraw cannot show it (win32/). Each scales the frame into the
 // window as FrameLayout.h lays it out, black around it. Main thread only.
 
-#include "plugins/gfxplain/Raster565.h"
+#include "plugins/gfxplain/raster/Frame565.h"
 
 #include "platform/Window.h"
 

@@ -1,24 +1,9 @@
 #include "plugins/gfxplain/PlainRenderDevice.h"
 
+#include "plugins/gfxplain/raster/PlainImage.h"
+
 #include "foundation/Log.h"
 #include "imaging/ImageData.h"
-
-namespace
-{
-// An image kept as its A8R8G8B8 pixels, which the blitter reads.
-class CPlainImage : public CFrameImage
-{
-public:
-    explicit CPlainImage(std::unique_ptr<ImageData> pixels)
-        : CFrameImage(pixels->GetWidth(), pixels->GetHeight()), m_pixels(std::move(pixels))
-    {
-    }
-    const ImageData& Pixels() const { return *m_pixels; }
-
-private:
-    std::unique_ptr<ImageData> m_pixels;
-};
-} // namespace
 
 CPlainRenderDevice::CPlainRenderDevice() : CFrameRenderDevice("gfxplain") {}
 
@@ -31,7 +16,7 @@ std::unique_ptr<CFrameImage> CPlainRenderDevice::MakeImage(std::unique_ptr<Image
 {
     if (argb == nullptr || argb->GetFormat() != IF_A8R8G8B8 || argb->GetData() == nullptr)
         return nullptr;
-    return std::make_unique<CPlainImage>(std::move(argb));
+    return std::make_unique<CPlainImage>(*argb);
 }
 
 bool CPlainRenderDevice::StartBackend(HWND window, int frameWidth, int frameHeight)
@@ -41,35 +26,22 @@ bool CPlainRenderDevice::StartBackend(HWND window, int frameWidth, int frameHeig
         return false;
     m_pixels.assign(static_cast<std::size_t>(frameWidth) * frameHeight, 0);
     m_frame = Frame565{m_pixels.data(), frameWidth, frameHeight, frameWidth};
+    m_blitter.SetFrame(m_frame);
     return true;
 }
 
 void CPlainRenderDevice::StopBackend()
 {
+    m_blitter.Forget();
     m_presenter.reset();
     m_pixels = std::vector<std::uint16_t>();
     m_frame = Frame565{};
+    m_blitter.SetFrame(m_frame);
 }
 
 void CPlainRenderDevice::DrawFrame(const CDrawList& list)
 {
-    // Most frames begin by filling the whole frame; the rest begin from black.
-    const std::vector<DrawCommand>& commands = list.Commands();
-    const bool covered = !commands.empty() && commands.front().kind == DrawCommand::Kind::Fill &&
-                         (commands.front().argb >> 24) == 255 &&
-                         commands.front().area.w == m_frame.width &&
-                         commands.front().area.h == m_frame.height;
-    if (!covered)
-        std::fill(m_pixels.begin(), m_pixels.end(), 0);
-    for (const DrawCommand& command : list.Commands())
-    {
-        if (command.kind == DrawCommand::Kind::Fill)
-            FillArea(m_frame, command.area, command.argb);
-        else
-            BlitImage(m_frame, command.clip,
-                      static_cast<const CPlainImage*>(command.image)->Pixels(), command.source,
-                      command.target, command.argb, m_blitScratch);
-    }
+    m_blitter.DrawFrame(list);
 }
 
 bool CPlainRenderDevice::ShowFrame()

@@ -6,7 +6,8 @@
 // when the accelerated renderer cannot start.
 
 #include "plugins/gfxplain/FramePresenter.h"
-#include "plugins/gfxplain/Raster565.h"
+#include "plugins/gfxplain/raster/Blitter.h"
+#include "plugins/gfxplain/raster/Frame565.h"
 #include "plugins/gfxshared/FrameRenderDevice.h"
 
 #include <cstdint>
@@ -33,6 +34,6 @@ protected:
 private:
     std::vector<std::uint16_t> m_pixels;
     Frame565 m_frame;
-    BlitScratch m_blitScratch;
+    CBlitter m_blitter;
     std::unique_ptr<IFramePresenter> m_presenter;
 };

@@ -168,6 +168,13 @@ void CFrameRenderDevice::Present(const RECT*, const RECT*)
 {
     if (!m_started)
         return;
+    // A still screen is presented without BeginFrame: a hidden window is
+    // shown nothing (some drivers block presenting to one) until it is back.
+    if (!m_window->IsShowing())
+    {
+        m_pacer.Idle();
+        return;
+    }
     const bool waitedForVsync = TakeShow() && ShowFrame();
     m_pacer.FrameDone(waitedForVsync);
     if (waitedForVsync && m_pacer.IsVsyncIgnored())

@@ -41,6 +41,8 @@ public:
     bool BeginFrame() override;
     void EndFrame() override;
     void Present(const RECT* source, const RECT* destination) override;
+    // The frame drawn last, until the assets or the backend's target are lost.
+    bool HoldsFrame() override { return m_started && m_frameValid; }
 
     bool ToggleFullscreen() override;
     bool IsFullscreen() override { return m_fullscreen; }

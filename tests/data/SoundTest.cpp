@@ -30,7 +30,8 @@ TEST(SoundTest, EffectsAreShortPcmWavs)
         EXPECT_EQ(wav.format, 1) << effect.name;
         EXPECT_EQ(wav.bits, 16) << effect.name;
         EXPECT_EQ(wav.channels, 1) << effect.name;
-        EXPECT_EQ(wav.rate, 22050) << effect.name;
+        // The mixer's rate (AudioFormat::Rate), which sfxdev takes without resampling.
+        EXPECT_EQ(wav.rate, 44100) << effect.name;
         const double seconds = static_cast<double>(wav.samples.size()) / wav.rate;
         EXPECT_GE(seconds, effect.shortest) << effect.name;
         EXPECT_LE(seconds, effect.longest) << effect.name;

@@ -77,6 +77,9 @@ protected:
         };
         for (bool answer : answers)
             EXPECT_EQ(answer, answers[0]) << "the gate lets all through or nothing";
+        // What the game was told may change its picture: the frame is drawn anew.
+        EXPECT_EQ(m_gate.TakeInputSeen(), answers[0]);
+        EXPECT_FALSE(m_gate.TakeInputSeen()) << "told once";
         // Names and bindings are no input: they always come from the device.
         EXPECT_EQ(m_gate.KeyToBinding(DIK_UP), 1000 + DIK_UP);
         EXPECT_EQ(m_gate.GetBindingName(1000 + DIK_UP), "Key 1200");

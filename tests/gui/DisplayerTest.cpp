@@ -375,8 +375,10 @@ TEST(GuiRoot, TheFrameworkReachesTheDisplayerThroughItsFactory)
 
     Journal journal;
     RecordingRenderer renderer(&journal);
+    EXPECT_TRUE(root->IsStill()) << "an empty tree draws nothing, now or later";
     TestButton* button = new TestButton("B", &journal, 5, 5, 10, 10);
     GetComponentDisplayer()->AddChild(button);
+    EXPECT_FALSE(root->IsStill()) << "a tree with components is drawn every frame";
     journal.clear();
     root->DrawGui(&renderer);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "B.frame"), journal.end());
@@ -385,5 +387,6 @@ TEST(GuiRoot, TheFrameworkReachesTheDisplayerThroughItsFactory)
     root->DrawGui(nullptr); // a frame without renderer draws nothing and must not crash
     GetComponentDisplayer()->RemoveChild(button);
     GetComponentDisplayer()->FlushRemoved();
+    EXPECT_TRUE(root->IsStill());
     GetEnvironment()->RemoveService("GUI");
 }

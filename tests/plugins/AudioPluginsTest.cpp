@@ -25,6 +25,8 @@ protected:
         WriteWav(m_folder.File("low.wav"), Rate, 16, Rate / 4, {1000, 1000});  // 0.25 s
         WriteWav(m_folder.File("high.wav"), Rate, 16, Rate / 2, {2000, 2000}); // 0.5 s
         WriteWav(m_folder.File("bytes.wav"), 11025, 8, 1000, {128 + 64});      // 8-bit, mono
+        WriteWav(m_folder.File("mono.wav"), Rate, 16, Rate / 4, {-1234});      // as the game's
+        WriteWav(m_folder.File("half.wav"), Rate / 2, 16, Rate / 8, {500});    // 16-bit, resampled
         std::ofstream(m_folder.File("noise.wav"), std::ios::binary) << "RIFF, but not really";
         ASSERT_TRUE(m_services.LoadProject("<AssetProject><AssetGroup Type=\"Sound\">"
                                            "<Sound Name=\"Low\" File=\"" +
@@ -35,6 +37,12 @@ protected:
                                            "\"/>"
                                            "<Sound Name=\"Bytes\" File=\"" +
                                            m_folder.File("bytes.wav") +
+                                           "\"/>"
+                                           "<Sound Name=\"Mono\" File=\"" +
+                                           m_folder.File("mono.wav") +
+                                           "\"/>"
+                                           "<Sound Name=\"Half\" File=\"" +
+                                           m_folder.File("half.wav") +
                                            "\"/>"
                                            "<Sound Name=\"Noise\" File=\"" +
                                            m_folder.File("noise.wav") +
@@ -60,8 +68,8 @@ protected:
 
 TEST_F(SoundDeviceTest, SoundsOfAnyWavFormatAreBuiltAndBrokenOnesSkipped)
 {
-    std::set<int> ids{Id("Low"), Id("High"), Id("Bytes")};
-    EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));
+    std::set<int> ids{Id("Low"), Id("High"), Id("Bytes"), Id("Mono"), Id("Half")};
+    EXPECT_EQ(ids, (std::set<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Id("Noise"), 0);
     EXPECT_EQ(Id("Gone"), 0);
     EXPECT_FALSE(m_device->PlaySound(0, 0));
@@ -121,16 +129,39 @@ TEST_F(SoundDeviceTest, ALoopPlaysWithoutAGapUntilStoppedAndTheVolumeScalesIt)
     EXPECT_EQ(m_device->GetVolume(1), 100);
 }
 
-TEST_F(SoundDeviceTest, EightBitMonoAtAnotherRateIsConvertedOnLoading)
+TEST_F(SoundDeviceTest, EachFormatPlaysAtTheMixingRate)
 {
-    ASSERT_TRUE(m_device->PlaySound(Id("Bytes"), 0));
-    WaitForPlayed(0.5);
+    const struct
+    {
+        const char* name;
+        int value;     // the sample it plays
+        int tolerance; // off that by resampling
+        double frames; // at 44100 Hz
+        const char* what;
+    } cases[] = {
+        // 1000 frames at 11025 Hz are 4000 at 44100 Hz; 8-bit 192 is 16-bit 16384.
+        {"Bytes", 16384, 200, 4000, "8-bit mono at another rate, converted"},
+        {"Mono", -1234, 0, Rate / 4, "16-bit mono at the mixing rate, taken as it is"},
+        {"Half", 500, 20, Rate / 4, "16-bit mono at half the rate, resampled"},
+    };
+    // One after another, each done before the next starts.
+    double after = 0.0;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(m_device->PlaySound(Id(c.name), 0)) << c.what;
+        after += c.frames / Rate + 0.2;
+        WaitForPlayed(after);
+    }
     m_device->Release();
     const std::vector<int> played = Played();
-    // 1000 frames at 11025 Hz are 4000 at 44100 Hz; 8-bit 192 is 16-bit 16384.
-    const long loud = std::count_if(played.begin(), played.end(),
-                                    [](int sample) { return std::abs(sample - 16384) < 200; });
-    EXPECT_NEAR(static_cast<double>(loud), 4000.0, 100.0);
+    for (const auto& c : cases)
+    {
+        const long matching =
+            std::count_if(played.begin(), played.end(),
+                          [&](int sample) { return std::abs(sample - c.value) <= c.tolerance; });
+        EXPECT_NEAR(static_cast<double>(matching), c.frames, c.tolerance == 0 ? 0.0 : 100.0)
+            << c.what;
+    }
 }
 
 class MusicDeviceTest : public DiskAudioTest

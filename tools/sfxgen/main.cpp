@@ -2,7 +2,7 @@
 //
 //   sfxgen SOURCE_FOLDER OUTPUT_FOLDER
 //
-// Every NAME.sfx becomes OUTPUT_FOLDER/NAME.wav: 22050 Hz, 16-bit, mono.
+// Every NAME.sfx becomes OUTPUT_FOLDER/NAME.wav: 44100 Hz, 16-bit, mono.
 
 #include "tools/contentlib/Wav.h"
 #include "tools/sfxgen/SoundRecipe.h"
@@ -12,8 +12,11 @@
 
 namespace
 {
-constexpr int SampleRate = 22050;
-}
+// The rate the game's audio mixer runs at (AudioFormat::Rate of
+// plugins/common/audio), so that the sound plug-in takes the effects as they
+// are and resamples nothing at start-up.
+constexpr int SampleRate = 44100;
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -83,6 +83,22 @@ void TakeAll(CSampleConverter& converter, std::vector<std::int16_t>& samples)
     converter.Take(samples.data() + old, frames);
 }
 
+// 16-bit PCM at the mixing rate, as the game's own effects are made: taken as
+// it is, one channel spread to both, with no converter at all.
+void TakeAsItIs(const WaveFormat& format, const std::uint8_t* pcm, std::uint64_t frames,
+                std::vector<std::int16_t>& samples)
+{
+    samples.resize(static_cast<std::size_t>(frames) * AudioFormat::Channels);
+    std::int16_t* to = samples.data();
+    for (std::uint64_t i = 0; i < frames; ++i, pcm += format.FrameBytes(), to += 2)
+    {
+        to[0] = static_cast<std::int16_t>(static_cast<std::uint16_t>(Read16(pcm)));
+        to[1] = format.channels == 1
+                    ? to[0]
+                    : static_cast<std::int16_t>(static_cast<std::uint16_t>(Read16(pcm + 2)));
+    }
+}
+
 bool Convert(const WaveFormat& format, const std::uint8_t* pcm, std::uint64_t bytes,
              std::vector<std::int16_t>& samples, std::string& error)
 {
@@ -92,6 +108,11 @@ bool Convert(const WaveFormat& format, const std::uint8_t* pcm, std::uint64_t by
     {
         error = "it is longer than " + std::to_string(WaveLimits::MaxSeconds) + " seconds";
         return false;
+    }
+    if (format.bits == 16 && format.rate == static_cast<std::uint32_t>(AudioFormat::Rate))
+    {
+        TakeAsItIs(format, pcm, frames, samples);
+        return true;
     }
     CSampleConverter converter;
     converter.SetFormat(static_cast<int>(format.rate), static_cast<int>(format.channels));

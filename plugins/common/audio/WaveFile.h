@@ -2,7 +2,8 @@
 // WAV files as sound effects, read by our own code on every system: RIFF WAVE
 // with PCM samples of 8 or 16 bits (WAVE_FORMAT_EXTENSIBLE holding PCM too),
 // mono or stereo, at any rate, brought once, at loading, to the mixing format
-// (44100 Hz, 16-bit, stereo) by the same CSampleConverter as the music. Every
+// (44100 Hz, 16-bit, stereo) by the same CSampleConverter as the music; 16-bit
+// PCM at the mixing rate (the game's own effects) is taken as it is. Every
 // size and count the file gives is checked against the bytes it has: a data
 // chunk cut short plays as far as it goes, in whole frames.
 

@@ -45,6 +45,17 @@ std::uint32_t ShownAt(SDL_Window* window, int x, int y)
     return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
 }
 
+// The window is exposed, as when another window stops covering it.
+void Expose(SDL_Window* window, TestWindow& pump)
+{
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&exposed);
+    pump.Pump();
+}
+
 TEST_F(PlainRendererTest, ShowsTheFrameScaledByWholeMultiplesBetweenBlackBars)
 {
     IRenderDevice& r = *m_renderer.Get();
@@ -80,14 +91,41 @@ TEST_F(PlainRendererTest, AFrameLikeTheLastIsShownAgainOnlyWhenTheWindowNeedsIt)
     DrawMarkers(r);
     EXPECT_EQ(ShownAt(Window(), 300, 300), White) << "an unchanged frame was shown again";
 
-    SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = SDL_GetWindowID(Window());
-    SDL_PushEvent(&exposed);
-    m_window.Pump();
+    Expose(Window(), m_window);
     DrawMarkers(r);
     EXPECT_EQ(ShownAt(Window(), 300, 300), Blue) << "an exposed window was not repainted";
+}
+
+// A still screen: the program calls Present alone, and the renderer shows the
+// frame it holds wherever the window needs it, never into a hidden window.
+TEST_F(PlainRendererTest, AStillScreenIsPresentedAloneFromTheFrameItHolds)
+{
+    IRenderDevice& r = *m_renderer.Get();
+    SDL_Window* window = Window();
+    DrawMarkers(r);
+    ASSERT_TRUE(r.HoldsFrame());
+    const auto expose = [&]
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+        Expose(window, m_window);
+    };
+    expose();
+    r.Present(nullptr, nullptr);
+    EXPECT_EQ(ShownAt(window, 300, 300), Blue) << "the held frame, shown again";
+
+    SDL_HideWindow(window);
+    m_window.Pump();
+    expose();
+    r.Present(nullptr, nullptr);
+    EXPECT_EQ(ShownAt(window, 300, 300), White) << "nothing is shown into a hidden window";
+    SDL_ShowWindow(window);
+    m_window.Pump();
+    r.Present(nullptr, nullptr);
+    EXPECT_EQ(ShownAt(window, 300, 300), Blue) << "shown once the window is back";
+
+    r.ReleaseResources();
+    EXPECT_FALSE(r.HoldsFrame()) << "its images are gone: the frame must be drawn anew";
 }
 
 // A frame like the last one is still shown for the next few frames after the
@@ -104,16 +142,7 @@ TEST_F(PlainRendererTest, AfterAModeChangeOrAnExposeTheNextFramesAreShownThoughN
         std::function<void()> make;
     } changes[] = {
         {"full screen", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
-        {"an expose",
-         [&]
-         {
-             SDL_Event exposed{};
-             exposed.type = SDL_WINDOWEVENT;
-             exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-             exposed.window.windowID = SDL_GetWindowID(window);
-             SDL_PushEvent(&exposed);
-             m_window.Pump();
-         }},
+        {"an expose", [&] { Expose(window, m_window); }},
         {"back to the window", [&] { ASSERT_TRUE(r.ToggleFullscreen()); }},
     };
     // Whatever the window's size, its middle is inside the frame.

@@ -1,8 +1,9 @@
 // Both renderers in a Windows window: they hear it through the
 // "SubclassManager" chain while they run, full screen is a borderless window
 // over the monitor that gives the window back as it was, a hidden window
-// skips frames, and a window of another size (a device reset for Direct3D)
-// goes on drawing the same frame.
+// skips frames, a still screen is presented from the frame the renderer
+// holds, and a window of another size (a device reset for Direct3D) goes on
+// drawing the same frame.
 
 #include "tests/plugins/RendererFixture.h"
 
@@ -139,6 +140,29 @@ TEST_P(RendererWindowTest, AHiddenOrMinimisedWindowSkipsFrames)
         r.EndFrame();
         r.Present(nullptr, nullptr);
     }
+}
+
+// A still screen: the program calls Present alone, into a hidden or minimised
+// window too (which is shown nothing), and draws again once the renderer no
+// longer holds its frame.
+TEST_P(RendererWindowTest, AStillScreenIsPresentedAloneFromTheFrameItHolds)
+{
+    IRenderDevice& r = *m_renderer.Get();
+    ShowMarkers(1);
+    ASSERT_TRUE(r.HoldsFrame());
+    for (int hidden : {SW_HIDE, SW_MINIMIZE})
+    {
+        ShowWindow(m_window.Handle(), hidden);
+        m_window.Pump();
+        r.Present(nullptr, nullptr);
+        ShowWindow(m_window.Handle(), SW_RESTORE);
+        m_window.Pump();
+        r.Present(nullptr, nullptr);
+        EXPECT_TRUE(r.HoldsFrame()) << hidden;
+    }
+    ExpectMarkers();
+    r.ReleaseResources();
+    EXPECT_FALSE(r.HoldsFrame()) << "its images are gone: the frame must be drawn anew";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RendererWindowTest, testing::ValuesIn(DrawingRenderers()),
