@@ -1,11 +1,12 @@
 # The Windows program folder: `cmake --install <build> --prefix <folder>
 # --strip` lays out what a player unpacks and starts (scripts/build-windows
-# makes dist/ambrel-windows-x64/ so):
+# makes dist/ambrel-<version>-windows-x64/ so, and zips it):
 #
 #   ambrel.exe, korvex.dll, tracedock.exe, the plug-in DLLs
 #   libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll
 #   Ambrel.assetproject, images/, sounds/, fonts/
-#   README.txt, the player's page (docs/windows/README.txt)
+#   README.txt, the player's page (docs/windows/README.txt), and LICENSE.txt,
+#   the project's licence (LICENSE); the fonts' licences are in fonts/
 #
 # No installer and no registry: the folder runs wherever it is unpacked, and
 # the game keeps its settings in the user's AppData folder. Test plug-ins and
@@ -41,9 +42,19 @@ foreach(folder images sounds fonts)
   install(DIRECTORY ${KORVEX_PROGRAM_DIR}/${folder} DESTINATION .)
 endforeach()
 
-# What a player reads first, with Windows' line ends so that Notepad of any
-# age shows it as written.
-file(READ ${CMAKE_SOURCE_DIR}/docs/windows/README.txt player_page)
-string(REPLACE "\n" "\r\n" player_page "${player_page}")
-file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${player_page}")
-install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+# What a player reads first, and the project's licence beside it (the fonts'
+# licences are in fonts/), with Windows' line ends so that Notepad of any age
+# shows them as written.
+function(korvex_install_windows_text source name)
+  # A change of the source configures again, which writes the copy anew.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/windows-text/${name} "${text}")
+  install(FILES ${CMAKE_BINARY_DIR}/windows-text/${name} DESTINATION .)
+endfunction()
+korvex_install_windows_text(${CMAKE_SOURCE_DIR}/docs/windows/README.txt README.txt)
+if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
+  korvex_install_windows_text(${CMAKE_SOURCE_DIR}/LICENSE LICENSE.txt)
+endif()

@@ -171,6 +171,23 @@ std::pair<int, int> Screenshot::SkinCentre() const
     return {static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+bool Screenshot::HudShown() const
+{
+    // Each text is a few dozen white pixels; play draws none there besides.
+    constexpr int TextPixels = 20;
+    const Box texts[] = {{5, 7, 85, 7 + TextHeight},
+                         {552, 7, 632, 7 + TextHeight},
+                         {5, 462, 85, Height},
+                         {552, 462, 632, Height},
+                         {260, 7, 380, 7 + TextHeight}};
+    if (!IsValid())
+        return false;
+    for (const Box& text : texts)
+        if (Count(text, IsWhite) < TextPixels)
+            return false;
+    return true;
+}
+
 bool Screenshot::RepairBadgeAt(int x, int y) const
 {
     // The 24 x 24 badge 8 pixels in, mostly red; the hull below has none.

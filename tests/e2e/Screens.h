@@ -47,6 +47,10 @@ public:
     int MenuSelection() const;
     // The options' selected entry (0 ... 7 "Exit"), or -1.
     int OptionsSelection() const;
+    // Whether the day's texts are drawn over play, white in their places:
+    // the hearts needed and done at the top corners, the money and the day
+    // at the bottom ones, the shift's end at the top's middle.
+    bool HudShown() const;
     // The middle of the skin-coloured pixels (the player's face and hands in
     // play), or (-1, -1) when there are none.
     std::pair<int, int> SkinCentre() const;

@@ -3,6 +3,7 @@
 // options, a day, the console, quitting; and what a player expects to find
 // at the next start.
 
+#include "tests/e2e/PlayerSession.h"
 #include "tests/e2e/XvfbGame.h"
 #include "tests/support/XServer.h"
 
@@ -46,41 +47,9 @@ TEST_F(UnderXvfb, APlayerChangesTheMusicPlaysADayUsesTheConsoleAndQuits)
     ASSERT_FALSE(std::filesystem::exists(m_run.SettingsFile())) << "a first start";
     ASSERT_NO_FATAL_FAILURE(StartGame());
 
-    // The options open with "Exit" selected; five times Up reaches the music.
-    m_keys->Press({"Down", "Return", "Up", "Up", "Up", "Up", "Up", "Left"});
-    const Screenshot options = Shoot();
-    EXPECT_EQ(options.Shows(), Screen::Options);
-    EXPECT_EQ(options.OptionsSelection(), 2);
-
-    m_keys->Press({"Escape", "Return"});
-    const Screenshot dayStart = Shoot();
-    ASSERT_EQ(dayStart.Shows(), Screen::Play) << ScreenName(dayStart.Shows());
-    // The player starts at (180, 97), feet down: the face is above that.
-    const auto [startX, startY] = dayStart.SkinCentre();
-    EXPECT_NEAR(startX, 180, 8);
-    EXPECT_NEAR(startY, 80, 16);
-
-    m_keys->Hold("Right", std::chrono::milliseconds(700));
-    m_keys->Press({"Up"});
-    const Screenshot walked = Shoot();
-    EXPECT_EQ(walked.Shows(), Screen::Play);
-    EXPECT_GT(walked.SkinCentre().first, startX + 20) << "the player walked right";
-
-    m_keys->Press({"F11"});
-    m_keys->Type("a=1");
-    m_keys->Press({"Return"});
-    m_keys->Type("set");
-    m_keys->Press({"Return"});
-    EXPECT_EQ(Shoot().Shows(), Screen::PlayWithConsole);
-    m_keys->Press({"F11", "Escape"});
+    PlayOptionsADayAndTheConsole(*m_keys, [&] { return Shoot(); });
     QuitFromTheMenu();
-
-    const SavedSettings settings = ReadSavedSettings(m_run.SettingsFile());
-    ASSERT_TRUE(settings.read) << "settings.dat: " << settings.size << " bytes";
-    EXPECT_EQ(settings.size, 50u);
-    EXPECT_EQ(settings.musicVolume, 70);
-    EXPECT_EQ(settings.soundVolume, 100);
-    EXPECT_EQ(settings.bindings, DefaultBindings);
+    ExpectSettingsOfTheSession(m_run.SettingsFile());
 
     // The viewer got the program's log lines, the renderer's first among them.
     ASSERT_EQ(viewer.Stop(), 0);

@@ -88,6 +88,10 @@ private:
     ChildProcess m_process;
 };
 
+// The messages of a file that tracedock --raw wrote, as text without their
+// zero bytes.
+std::vector<std::string> ReadLogViewerMessages(const std::string& rawFile);
+
 // Makes destination a program folder like the build's: the program itself
 // hard-linked or copied (a program's folder is where its executable lies,
 // and a symbolic link would lead back to the build's), everything else

@@ -104,9 +104,14 @@ std::optional<int> LogViewerProcess::Stop()
 
 std::vector<std::string> LogViewerProcess::Messages() const
 {
+    return ReadLogViewerMessages(m_rawFile);
+}
+
+std::vector<std::string> ReadLogViewerMessages(const std::string& rawFile)
+{
     // Each message: a line "<cbData> <dwData>", then cbData bytes, its zero
     // byte included.
-    const std::string raw = ReadFileText(m_rawFile);
+    const std::string raw = ReadFileText(rawFile);
     std::vector<std::string> messages;
     std::size_t at = 0;
     while (at < raw.size())
