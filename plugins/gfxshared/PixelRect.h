@@ -23,6 +23,11 @@ struct PixelRectF
     float h = 0.0f;
 };
 
+inline bool SamePixelRect(const PixelRect& a, const PixelRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 // The part that a and b share; false, and `shared` empty, when they share no
 // pixel (either is empty).
 inline bool IntersectPixelRects(const PixelRect& a, const PixelRect& b, PixelRect& shared)

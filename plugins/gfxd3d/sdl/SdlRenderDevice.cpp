@@ -35,11 +35,6 @@ SDL_Rect ToSdl(const PixelRect& rect)
 {
     return SDL_Rect{rect.x, rect.y, rect.w, rect.h};
 }
-
-bool SameRect(const PixelRect& a, const PixelRect& b)
-{
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
 } // namespace
 
 CSdlRenderDevice::CSdlRenderDevice() : CFrameRenderDevice("gfxd3d") {}
@@ -141,7 +136,7 @@ void CSdlRenderDevice::DrawFrame(const CDrawList& list)
     PixelRect clip;
     for (const DrawCommand& command : list.Commands())
     {
-        if (!SameRect(clip, command.clip))
+        if (!SamePixelRect(clip, command.clip))
         {
             clip = command.clip;
             const SDL_Rect sdlClip = ToSdl(clip);

@@ -56,18 +56,13 @@ bool IsWhole(float position)
     return position > -1e8f && position < 1e8f &&
            static_cast<float>(static_cast<int>(position)) == position;
 }
-
-bool SameRect(const PixelRect& a, const PixelRect& b)
-{
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
 } // namespace
 
 bool CBlitter::PieceKey::operator==(const PieceKey& other) const
 {
-    return image == other.image && SameRect(source, other.source) && target.x == other.target.x &&
-           target.y == other.target.y && target.w == other.target.w && target.h == other.target.h &&
-           tint == other.tint && SameRect(clip, other.clip);
+    return image == other.image && SamePixelRect(source, other.source) &&
+           target.x == other.target.x && target.y == other.target.y && target.w == other.target.w &&
+           target.h == other.target.h && tint == other.tint && SamePixelRect(clip, other.clip);
 }
 
 void CBlitter::DrawFrame(const CDrawList& list)
@@ -99,13 +94,14 @@ bool CBlitter::CoversFrame(const DrawCommand& command)
     if ((command.argb >> 24) != 255)
         return false;
     if (command.kind == DrawCommand::Kind::Fill)
-        return SameRect(command.area, frame);
+        return SamePixelRect(command.area, frame);
     // Its target reaches every pixel's centre, and every pixel it samples is opaque.
     int x0, x1, y0, y1;
     const PixelRectF& target = command.target;
     CoveredPixels(target.x, target.x + target.w, 0, frame.w, x0, x1);
     CoveredPixels(target.y, target.y + target.h, 0, frame.h, y0, y1);
-    return SameRect(command.clip, frame) && x0 == 0 && x1 == frame.w && y0 == 0 && y1 == frame.h &&
+    return SamePixelRect(command.clip, frame) && x0 == 0 && x1 == frame.w && y0 == 0 &&
+           y1 == frame.h &&
            static_cast<const CPlainImage*>(command.image)
                ->Pixels()
                .RunsOf(command.source, m_runs)
