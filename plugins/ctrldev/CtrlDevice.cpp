@@ -1,10 +1,7 @@
-// First, before windows.h declares a function FrameRect that would hide the
-// struct of that name.
-#include "plugins/gfxshared/FrameLayout.h"
-
 #include "plugins/ctrldev/CtrlDevice.h"
 
 #include "plugins/ctrldev/BindingNames.h"
+#include "plugins/gfxshared/FrameLayout.h"
 
 #include "foundation/Log.h"
 #include "framework/ServiceNames.h"
