@@ -200,17 +200,18 @@ bool CDirect3DRenderDevice::MakeFrameTarget()
     if (m_textureRules.SizeFor(GetFrameWidth(), GetFrameHeight(), width, height))
         result = m_device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1,
                                          D3DUSAGE_RENDERTARGET, m_frameFormat, D3DPOOL_DEFAULT,
-                                         &m_frame);
+                                         &m_frame.texture);
     if (FAILED(result))
     {
-        m_frame = nullptr;
+        m_frame = QuadTexture{};
         LogMessage("%s: Direct3D 8 made no %d x %d texture to draw the frame into (error "
                    "0x%08lX)",
                    GetName(), GetFrameWidth(), GetFrameHeight(),
                    static_cast<unsigned long>(result));
         return false;
     }
-    m_frameTexture = QuadTexture{m_frame, width, height};
+    m_frame.width = width;
+    m_frame.height = height;
     m_frameDrawn = false;
     return true;
 }
@@ -218,14 +219,14 @@ bool CDirect3DRenderDevice::MakeFrameTarget()
 void CDirect3DRenderDevice::StopBackend()
 {
     m_batch.reset();
-    ReleaseCom(m_frame);
+    ReleaseCom(m_frame.texture);
     ReleaseCom(m_device);
     ReleaseCom(m_direct3D);
     if (m_library != nullptr)
         FreeLibrary(m_library);
     m_library = nullptr;
     m_window = nullptr;
-    m_frameTexture = QuadTexture{};
+    m_frame = QuadTexture{};
     m_vsync = true;
     m_frameDrawn = false;
     m_lostLogged = false;
@@ -236,7 +237,7 @@ bool CDirect3DRenderDevice::IsDeviceReady()
     const HRESULT state = m_device->TestCooperativeLevel();
     if (state == D3DERR_DEVICENOTRESET)
         return ResetDevice();
-    if (state == D3D_OK && m_frame != nullptr)
+    if (state == D3D_OK && m_frame.texture != nullptr)
         return true;
     if (state == D3D_OK)
         return ResetDevice();
@@ -251,7 +252,7 @@ bool CDirect3DRenderDevice::ResetDevice()
 {
     // Everything in the default pool goes before a reset; the images are
     // managed textures, which Direct3D keeps.
-    ReleaseCom(m_frame);
+    ReleaseCom(m_frame.texture);
     m_frameDrawn = false;
     FillPresentation(m_presentation);
     const HRESULT result = m_device->Reset(&m_presentation);
@@ -291,7 +292,7 @@ void CDirect3DRenderDevice::DrawFrame(const CDrawList& list)
     if (!IsDeviceReady())
         return;
     IDirect3DSurface8* target = nullptr;
-    if (FAILED(m_frame->GetSurfaceLevel(0, &target)))
+    if (FAILED(m_frame.texture->GetSurfaceLevel(0, &target)))
         return;
     m_device->SetRenderTarget(target, nullptr);
     target->Release();
@@ -349,7 +350,7 @@ bool CDirect3DRenderDevice::ShowFrame()
         const FrameArea shown = FitFrame(GetFrameWidth(), GetFrameHeight(), width, height);
         m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         m_batch->Start();
-        m_batch->Blit(m_frameTexture, PixelRect{0, 0, width, height},
+        m_batch->Blit(m_frame, PixelRect{0, 0, width, height},
                       PixelRect{0, 0, GetFrameWidth(), GetFrameHeight()},
                       PixelRectF{static_cast<float>(shown.x), static_cast<float>(shown.y),
                                  static_cast<float>(shown.width), static_cast<float>(shown.height)},
@@ -385,7 +386,7 @@ std::unique_ptr<ImageData> CDirect3DRenderDevice::ReadFrame()
         m_device->CreateRenderTarget(static_cast<UINT>(width), static_cast<UINT>(height),
                                      m_frameFormat, D3DMULTISAMPLE_NONE, TRUE, &copy);
     if (SUCCEEDED(result))
-        result = m_frame->GetSurfaceLevel(0, &frame);
+        result = m_frame.texture->GetSurfaceLevel(0, &frame);
     if (SUCCEEDED(result))
         result = m_device->CopyRects(frame, &area, 1, copy, &corner);
     if (SUCCEEDED(result))

@@ -56,8 +56,7 @@ private:
     HMODULE m_library = nullptr;
     IDirect3D8* m_direct3D = nullptr;
     IDirect3DDevice8* m_device = nullptr;
-    IDirect3DTexture8* m_frame = nullptr; // the render target, in the default pool
-    QuadTexture m_frameTexture;
+    QuadTexture m_frame; // the render target, in the default pool, and its size in texels
     D3DPRESENT_PARAMETERS m_presentation{};
     D3DFORMAT m_frameFormat = D3DFMT_UNKNOWN;
     TextureRules m_textureRules;
