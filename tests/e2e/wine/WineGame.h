@@ -9,7 +9,7 @@
 // no settings in the prefix's %APPDATA%.
 //
 // A test skips where the zip is not named, or wine, Xvfb, xdotool,
-// ImageMagick's import or pulseaudio are missing.
+// ImageMagick's import, pulseaudio or parec are missing.
 
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/XKeys.h"
