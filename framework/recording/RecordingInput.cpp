@@ -1,5 +1,7 @@
 #include "framework/recording/RecordingInput.h"
 
+#include <algorithm>
+
 bool CInputRecorder::CRelay::HandleMessage(const AppMessage& message)
 {
     m_recorder.m_messages.push_back({message.type, message.param1, message.param2});
@@ -12,10 +14,8 @@ void CInputRecorder::TakePass(std::vector<InputAnswers>& answers,
     answers.clear();
     for (InputAnswers& asked : m_asked)
     {
-        bool anything = false;
-        for (const InputAnswer& answer : asked.answers)
-            anything = anything || !answer.IsNothing();
-        if (anything)
+        if (!std::all_of(asked.answers.begin(), asked.answers.end(),
+                         [](const InputAnswer& answer) { return answer.IsNothing(); }))
             answers.push_back(std::move(asked));
     }
     messages = std::move(m_messages);

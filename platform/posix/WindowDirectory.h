@@ -44,8 +44,9 @@ std::pair<LRESULT, bool> SendRemote(const std::string& name, const COPYDATASTRUC
                                     int timeoutMs);
 
 // A producer of window messages that lives on the main thread (the SDL
-// backend's events, console signals). Sources are pumped every time the
-// message loop looks for messages, and woken up by their descriptor.
+// backend's events, console signals). A source with a descriptor is pumped
+// when the descriptor is readable; one without, every time the message loop
+// looks for messages.
 class IMessageSource
 {
 public:
@@ -53,8 +54,9 @@ public:
     // Turns whatever has arrived into posted messages (or other work); never
     // blocks. Returns whether it did anything.
     virtual bool Pump() = 0;
-    // A descriptor that becomes readable when Pump has work, or -1: the
-    // source is then pumped every PollSliceMs while the loop waits.
+    // A descriptor that becomes readable when Pump has work (the source is
+    // pumped only then), or -1: the source is then pumped every PollSliceMs
+    // while the loop waits.
     virtual int WaitDescriptor() const { return -1; }
 };
 constexpr int PollSliceMs = 10;
